@@ -1,0 +1,116 @@
+// The fitting rules shared by both front ends.
+#include "core/window_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace lintara {
+
+namespace {
+
+constexpr double kSmallestWindow = 0.25;
+constexpr double kSmallestFace = 0.5;
+constexpr double kFaceStep = 0.02;
+
+bool HasCaption(const ControlRow& c) {
+    switch (c.kind) {
+        case ControlKind::Label:
+        case ControlKind::Frame:
+        case ControlKind::OptionButton:
+        case ControlKind::CheckBox:
+            return *c.caption != '\0';
+        case ControlKind::CommandButton:
+            return !c.picture && *c.caption != '\0';
+        case ControlKind::TextBox:
+        case ControlKind::ComboBox:
+            return false;
+    }
+    return false;
+}
+
+bool Wraps(ControlKind kind) {
+    return kind == ControlKind::OptionButton || kind == ControlKind::CheckBox;
+}
+
+double Inset(const ControlRow& c, const CaptionMargins& margins) {
+    switch (c.kind) {
+        case ControlKind::CommandButton:
+            return margins.button;
+        case ControlKind::OptionButton:
+        case ControlKind::CheckBox:
+            return margins.indicator;
+        case ControlKind::Frame:
+            return margins.frame;
+        default:
+            return 0;
+    }
+}
+
+// Lines of text at room width, breaking at blanks; a word wider than the room is a line
+// of its own and does not fit.
+int WrappedLines(const std::string& text, double room, const MeasureText& measure, double face,
+                 bool& tooWide) {
+    std::istringstream words(text);
+    std::string word, line;
+    int lines = 0;
+    while (words >> word) {
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (line.empty() || measure(longer, face).width <= room) {
+            line = longer;
+        } else {
+            ++lines;
+            line = word;
+        }
+        if (measure(line, face).width > room) tooWide = true;
+    }
+    return lines + (line.empty() ? 0 : 1);
+}
+
+}  // namespace
+
+double FitFactor(double width, double height, double frameWidth, double frameHeight,
+                 double areaWidth, double areaHeight) {
+    if (width <= 0 || height <= 0) return 1.0;
+    const double across = (areaWidth - frameWidth) / width;
+    const double down = (areaHeight - frameHeight) / height;
+    return std::clamp(std::min({1.0, across, down}), kSmallestWindow, 1.0);
+}
+
+bool CaptionFits(const ControlRow& c, double pixelsPerTwip, const CaptionMargins& margins,
+                 const MeasureText& measure, double face) {
+    if (!HasCaption(c)) return true;
+    const double room = c.width * pixelsPerTwip - Inset(c, margins);
+    const double height = c.height * pixelsPerTwip;
+    const TextExtent whole = measure(c.caption, face);
+    if (!Wraps(c.kind)) return whole.width <= room;
+    if (whole.width <= room) return true;
+    bool tooWide = false;
+    const int lines = WrappedLines(c.caption, room, measure, face, tooWide);
+    return !tooWide && lines * whole.height <= height;
+}
+
+double CaptionFaceFactor(std::span<const ControlRow> controls, double pixelsPerTwip,
+                         const CaptionMargins& margins, const MeasureText& measure) {
+    auto allFit = [&](double face) {
+        return std::all_of(controls.begin(), controls.end(), [&](const ControlRow& c) {
+            return CaptionFits(c, pixelsPerTwip, margins, measure, face);
+        });
+    };
+    if (allFit(1.0)) return 1.0;
+    // A one-line caption's width follows the face's size: start where the widest of them
+    // would just fit, then step down past what hinting and wrapping round up.
+    double face = 1.0;
+    for (const ControlRow& c : controls) {
+        if (!HasCaption(c) || Wraps(c.kind)) continue;
+        const double width = measure(c.caption, 1.0).width;
+        const double room = c.width * pixelsPerTwip - Inset(c, margins);
+        if (width > room && width > 0) face = std::min(face, room / width);
+    }
+    face = std::max(kSmallestFace, std::floor(face / kFaceStep) * kFaceStep);
+    while (face > kSmallestFace && !allFit(face)) face -= kFaceStep;
+    return std::max(face, kSmallestFace);
+}
+
+}  // namespace lintara
