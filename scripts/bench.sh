@@ -43,7 +43,7 @@ if [[ " $which " == *" linux "* ]]; then
         cmake --build build/bench-tools -j"$(nproc)" --target lintara_recorder
         client=build/bench-tools/tests/lintara_recorder
     fi
-    build/bench/bench/lintara_bench --lintara build/bench/app/Lintara \
+    build/bench/bench/lintara_bench --lintara build/bench/gui/qt/Lintara \
         --floor build/bench/bench/lintara_floor --recorder "$client" "$@"
 fi
 

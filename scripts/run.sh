@@ -10,7 +10,7 @@ scripts/deps.sh run
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j"$(nproc)"
 
-exe=build/release/app/Lintara
+exe=build/release/gui/qt/Lintara
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Lintara is built ($exe) but cannot start: there is no display (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
     exit 1

@@ -37,7 +37,7 @@ for s in $stages; do
         stage "end to end: the built program on a private Xvfb, real clicks and keys"
         cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
         cmake --build build/test -j"$jobs" --target Lintara lintara_recorder
-        /usr/bin/python3 tests/e2e/lintara_e2e.py build/test/app/Lintara \
+        /usr/bin/python3 tests/e2e/lintara_e2e.py build/test/gui/qt/Lintara \
             build/test/tests/lintara_recorder resources/Lintara.ini
         ;;
     clients)
@@ -47,7 +47,7 @@ for s in $stages; do
         # Its servers (sshd, smbd) and the ping watch run as root.
         as_root=()
         [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-        "${as_root[@]}" /usr/bin/python3 tests/clients/lintara_clients.py build/test/app/Lintara \
+        "${as_root[@]}" /usr/bin/python3 tests/clients/lintara_clients.py build/test/gui/qt/Lintara \
             resources/Lintara.ini
         ;;
     sanitize)

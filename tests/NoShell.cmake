@@ -4,7 +4,6 @@ file(GLOB_RECURSE sources
     ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h
     ${SOURCE_DIR}/main_window/*.cpp ${SOURCE_DIR}/main_window/*.h
     ${SOURCE_DIR}/options_window/*.cpp ${SOURCE_DIR}/options_window/*.h
-    ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h
     ${SOURCE_DIR}/gui/*.cpp ${SOURCE_DIR}/gui/*.h
     ${SOURCE_DIR}/bench/*.cpp)
 set(forbidden "system(" "popen(" "/bin/sh" "QProcess::startCommand" "startCommand(" "execvp(" "execlp(")

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <cstdio>
 
-#include "app/DesktopServices.h"
+#include "gui/qt/DesktopServices.h"
 #include "gui/qt/Appearance.h"
 #include "gui/qt/QtForm.h"
 #include "main_window/Lintara.h"

@@ -1,5 +1,5 @@
 // Forwards to the platform's services; only the message box is the toolkit's.
-#include "app/DesktopServices.h"
+#include "gui/qt/DesktopServices.h"
 
 #include <QMessageBox>
 #include <QString>
