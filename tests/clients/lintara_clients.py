@@ -13,12 +13,11 @@ import ssl
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop_harness import Display, Driver, Run, sweep, wait_for  # noqa: E402
+from desktop_harness import Display, Driver, Run, left_behind, make_folder, sweep, wait_for  # noqa: E402
 
 LINTARA, SAMPLE_INI = sys.argv[1:3]
 PYTHON = "/usr/bin/python3"
@@ -487,7 +486,7 @@ class Session(Driver):
     end_limit = 15.0
 
     def __init__(self, run, display, client, settings=None, path=None):
-        self.folder = tempfile.mkdtemp(prefix=PREFIX + "session-")
+        self.folder = make_folder(PREFIX + "session-")
         self.program = os.path.join(self.folder, "Lintara")
         shutil.copy(LINTARA, self.program)
         self.ini = os.path.join(self.folder, "Lintara.ini")
@@ -556,7 +555,7 @@ class Session(Driver):
 class RealClients(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.top = tempfile.mkdtemp(prefix=PREFIX)
+        cls.top = make_folder(PREFIX)
         # smbd serves the share as the share's user, who has to reach it.
         os.chmod(cls.top, 0o755)
         cls.client = Client(cls.top)
@@ -766,7 +765,7 @@ def main():
         return 1
     # Further arguments pick tests, as unittest takes them.
     result = unittest.main(argv=[sys.argv[0], *sys.argv[3:]], verbosity=2, exit=False).result
-    left = [n for n in os.listdir(tempfile.gettempdir()) if n.startswith(PREFIX)]
+    left = left_behind()
     if left:
         print("left behind in /tmp:", left, file=sys.stderr)
     return 0 if result.wasSuccessful() and not left else 1

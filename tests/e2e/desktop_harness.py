@@ -12,6 +12,21 @@ from Xlib import X, display as xdisplay, protocol
 SCREEN = (1024, 768)
 
 
+# Every folder this run made in /tmp: what is still there at the end was left behind.
+# Only these are checked, as other runs on the machine may hold folders of the same name.
+_made = []
+
+
+def make_folder(prefix):
+    folder = tempfile.mkdtemp(prefix=prefix)
+    _made.append(folder)
+    return folder
+
+
+def left_behind():
+    return [os.path.basename(f) for f in _made if os.path.exists(f)]
+
+
 def wait_for(condition, timeout=10.0, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -68,7 +83,7 @@ class Run:
     environment of every process the run starts."""
 
     def __init__(self, prefix="lintara-e2e-run-", name="LINTARA_E2E_RUN"):
-        self.folder = tempfile.mkdtemp(prefix=prefix)
+        self.folder = make_folder(prefix)
         self.runtime = os.path.join(self.folder, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.marker = name + "=" + self.folder

@@ -7,11 +7,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-from desktop_harness import Display, Driver, Run, wait_for
+from desktop_harness import Display, Driver, Run, left_behind, make_folder, wait_for
 
 LINTARA, RECORDER, SAMPLE_INI = sys.argv[1:4]
 # Lintara watches what a closing launch started for 2 s; this leaves room for a slow
@@ -54,7 +53,7 @@ class Session(Driver):
     def __init__(self, run, display, ini, arguments=(), environment=None, terminal=None,
                  user=None):
         self.display = display
-        self.folder = tempfile.mkdtemp(prefix="lintara-e2e-")
+        self.folder = make_folder("lintara-e2e-")
         os.chmod(self.folder, 0o755)
         self.bin = os.path.join(self.folder, "bin")
         os.mkdir(self.bin)
@@ -333,7 +332,7 @@ class EndToEnd(unittest.TestCase):
 if __name__ == "__main__":
     result = unittest.main(argv=[sys.argv[0]], verbosity=2, exit=False).result
     # The test folders are gone; nothing of Lintara's may be left in /tmp either.
-    left = [n for n in os.listdir(tempfile.gettempdir()) if n.startswith("lintara-e2e-")]
+    left = left_behind()
     if left:
         print("left behind in /tmp:", left, file=sys.stderr)
     sys.exit(0 if result.wasSuccessful() and not left else 1)
