@@ -12,14 +12,24 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QProxyStyle>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QValidator>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/display_text.h"
+#include "core/window_fit.h"
 #include "gui/qt/Appearance.h"
 #include "gui/qt/CommandButton.h"
 #include "gui/qt/WrappingButton.h"
@@ -28,9 +38,68 @@ namespace lintara {
 
 namespace {
 
-// Qt scales device-independent pixels as one: 15 twips make one.
-int Px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
+// Qt scales device-independent pixels as one: 15 twips make one at factor 1.
+int Px(int twips, double factor = 1.0) {
+    return static_cast<int>(std::lround(twips * factor / 15.0));
+}
+
+// Room a window manager's frame takes, before the window is shown and its own frame is
+// known: more than the title bars and borders of the common ones. X11 window managers
+// draw them in device pixels; a Wayland compositor draws them at its scale and centres
+// the window without them, so a title bar takes its height twice there.
+QSizeF FrameAllowance(const QScreen* screen) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("wayland")) return {16, 64};
+    // Screens without a window manager (a remote framebuffer, none at all) draw no frame.
+    if (platform != QLatin1String("xcb")) return {0, 0};
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return {16 / ratio, 48 / ratio};
+}
+
+// The application's style with every size taken by one factor, for a window drawn
+// smaller as one: indicators, frames and margins shrink with its places and its face.
+class ScaledStyle : public QProxyStyle {
+  public:
+    explicit ScaledStyle(double factor) : m_factor(factor) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return value <= 0 ? value : std::max(1, static_cast<int>(std::lround(value * m_factor)));
+    }
+
+  private:
+    double m_factor;
+};
+
+// A window that belongs to its owner's taskbar button says so itself: a window manager
+// that lists a transient window whose owner is hidden would give it a button of its own.
+void SkipTaskbar(QWidget* window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    auto atom = [connection](const char* name) {
+        const auto cookie =
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        xcb_atom_t found = XCB_ATOM_NONE;
+        if (reply) found = reply->atom;
+        std::free(reply);
+        return found;
+    };
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
+    // Before the first map the window manager reads it from the property.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
+                        static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 1,
+                        &skip);
+}
+
+// The program's windows, for boxes and dialogs to belong to.
+std::vector<QWidget*>& Windows() {
+    static std::vector<QWidget*> windows;
+    return windows;
 }
 
 QString FromUtf8(const std::string& text) {
@@ -92,13 +161,81 @@ QtForm::QtForm(const FormTable& table, FormEvents& events, Form* owner)
     m_window->setObjectName(QString::fromLatin1(table.name));
     m_window->setWindowTitle(FromUtf8(table.caption));
     m_window->setWindowIcon(AppIcon());
-    m_window->setFixedSize(Px(table.width), Px(table.height));
+    Windows().push_back(m_window);
+    if (!table.taskbarButton) SkipTaskbar(m_window);
     CreateControls();
+    Fit(parent ? parent->screen() : QGuiApplication::primaryScreen());
     ApplyTabOrder();
 }
 
 QtForm::~QtForm() {
+    auto& windows = Windows();
+    windows.erase(std::remove(windows.begin(), windows.end(), m_window.data()), windows.end());
     delete m_window.data();
+}
+
+QWidget* QtForm::WindowOnScreen() {
+    QWidget* active = QApplication::activeWindow();
+    const auto& windows = Windows();
+    if (active && std::find(windows.begin(), windows.end(), active) != windows.end()) {
+        return active;
+    }
+    for (QWidget* window : windows) {
+        if (window->isVisible()) return window;
+    }
+    return nullptr;
+}
+
+void QtForm::Fit(QScreen* screen) {
+    const QFont base = LayoutFont();
+    double factor = 1.0;
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSizeF allowance = FrameAllowance(screen);
+        const QMargins frame =
+            m_window->windowHandle() ? m_window->windowHandle()->frameMargins() : QMargins();
+        factor = FitFactor(Px(m_table.width), Px(m_table.height),
+                           std::max<double>(frame.left() + frame.right(), allowance.width()),
+                           std::max<double>(frame.top() + frame.bottom(), allowance.height()),
+                           area.width(), area.height());
+    }
+    if (m_laidOut && factor == m_factor) return;
+    QStyle* scaled = factor < 1.0 ? new ScaledStyle(factor) : nullptr;
+    const QStyle* style = scaled ? scaled : m_window->style();
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * factor);
+    const CaptionMargins margins{double(style->pixelMetric(QStyle::PM_ButtonMargin) +
+                                        2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth)),
+                                 double(style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                                        style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing)),
+                                 16.0};
+    const auto measure = [&font](const std::string& text, double face) {
+        QFont scaled = font;
+        scaled.setPointSizeF(font.pointSizeF() * face);
+        const QFontMetricsF metrics(scaled);
+        return TextExtent{metrics.horizontalAdvance(FromUtf8(text)), metrics.height()};
+    };
+    const double face = CaptionFaceFactor(m_table.controls, factor / 15.0, margins, measure);
+    font.setPointSizeF(font.pointSizeF() * face);
+    m_factor = factor;
+    m_laidOut = true;
+    m_window->setFont(font);
+    if (scaled) scaled->setParent(m_window);
+    if (scaled || m_style) {
+        for (QWidget* control : m_controls) control->setStyle(scaled);
+    }
+    delete m_style.data();
+    m_style = scaled;
+    m_window->setFixedSize(Px(m_table.width, factor), Px(m_table.height, factor));
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const ControlRow& c = m_table.controls[i];
+        m_controls[i]->setGeometry(Px(c.left, factor), Px(c.top, factor), Px(c.width, factor),
+                                   Px(c.height, factor));
+        if (c.picture) {
+            const int side = static_cast<int>(std::lround(32 * factor));
+            static_cast<QPushButton*>(m_controls[i])->setIconSize(QSize(side, side));
+        }
+    }
 }
 
 void QtForm::CreateControls() {
@@ -168,7 +305,6 @@ void QtForm::CreateControls() {
                 auto* button = new CommandButton(parent);
                 if (c.picture) {
                     button->setIcon(AppIcon());
-                    button->setIconSize(QSize(32, 32));
                 } else {
                     button->setText(caption);
                 }
@@ -182,7 +318,6 @@ void QtForm::CreateControls() {
             }
         }
         widget->setObjectName(QString::fromLatin1(c.name));
-        widget->setGeometry(Px(c.left), Px(c.top), Px(c.width), Px(c.height));
         if (*c.toolTip) widget->setToolTip(FromUtf8(c.toolTip));
         m_controls[i] = widget;
     }
@@ -246,18 +381,31 @@ bool QtForm::FocusNext(bool next) {
 }
 
 void QtForm::FirstShown() {
-    // Centred on the screen with its frame, which is known only once it is shown.
+    // Centred on the screen with its frame; before the window manager has framed it, its
+    // frame is the allowance it was fitted with. Where the platform places windows
+    // itself (Wayland), the position asked for is not used.
     QWidget* parent = m_window->parentWidget();
     QScreen* screen = parent ? parent->screen() : m_window->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
+    if (screen && !m_place) {
         const QRect area = screen->availableGeometry();
-        QRect place = m_window->frameGeometry();
+        QMargins frame = m_window->windowHandle()->frameMargins();
+        if (frame.isNull()) {
+            const QSizeF allowance = FrameAllowance(screen);
+            const int side = static_cast<int>(allowance.width() / 2);
+            frame = QMargins(side, static_cast<int>(allowance.height()) - side, side, side);
+        }
+        QRect place(QPoint(), m_window->size().grownBy(frame));
         place.moveCenter(area.center());
-        // On a screen smaller than the window, keep the title bar reachable.
+        // The title bar stays reachable whatever the screen.
         place.moveTop(std::max(place.top(), area.top()));
         place.moveLeft(std::max(place.left(), area.left()));
-        m_window->move(place.topLeft());
+        if (frame.isNull()) {
+            m_window->move(place.topLeft());  // no frame: a framebuffer's own windows
+        } else {
+            m_window->windowHandle()->setPosition(place.topLeft() +
+                                                  QPoint(frame.left(), frame.top()));
+        }
     }
     // The first control of the tab order holds the focus when the window appears.
     for (int index : m_order) {
@@ -373,10 +521,17 @@ int QtForm::TabIndex(int index) const {
 }
 
 void QtForm::Show() {
+    // Shown again where it was: some window managers hand a window they unmap back at
+    // its frame's place, which would move it by its title bar at every showing.
+    if (m_place) m_window->windowHandle()->setPosition(*m_place);
     m_window->show();
+    // Asked for with the time of the click or key that led here, so that a window
+    // manager that keeps new windows from taking the focus gives it to this one.
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) m_window->activateWindow();
 }
 
 void QtForm::Hide() {
+    if (m_window->isVisible()) m_place = m_window->windowHandle()->position();
     m_window->hide();
 }
 

@@ -4,10 +4,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/form.h"
 
+class QScreen;
+class QStyle;
 class QTimer;
 
 namespace lintara {
@@ -48,6 +51,10 @@ class QtForm : public Form {
         return qobject_cast<T*>(control(index));
     }
 
+    // The program's window the user sees now (the active one first), for message boxes
+    // and dialogs to belong to; none while every window is hidden.
+    static QWidget* WindowOnScreen();
+
     // Called by the window widget.
     void Closing();
     void FirstShown();
@@ -57,6 +64,9 @@ class QtForm : public Form {
     class Window;
     void CreateControls();
     void ApplyTabOrder();
+    // Lays the window out for screen: the tables' sizes, or smaller as one where they
+    // would not fit its work area; one face, scaled just enough for every caption.
+    void Fit(QScreen* screen);
     int StopOf(QWidget* focus) const;
 
     const FormTable& m_table;
@@ -67,6 +77,10 @@ class QtForm : public Form {
     QTimer* m_timer = nullptr;
     bool m_fromCode = false;  // a change made through this interface, not by the user
     bool m_closing = false;
+    std::optional<QPoint> m_place;  // where it was when last hidden
+    double m_factor = 1.0;
+    QPointer<QStyle> m_style;  // the scaled style of a window drawn smaller, or none
+    bool m_laidOut = false;
 };
 
 class QtFormFactory : public FormFactory {
