@@ -6,7 +6,8 @@
 #   test:  run, and what the test stages use (the clients stage's servers among them)
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev libgl-dev)
+packages=(build-essential cmake pkg-config libgtest-dev nlohmann-json3-dev qt6-base-dev libgl-dev
+    libxcb1-dev qt6-wayland)
 clients=(freerdp2-x11 tigervnc-viewer telnet openssh-client lftp xterm iputils-ping xdg-utils
     libglib2.0-bin gvfs gvfs-backends)
 servers=(openssh-server inetutils-telnetd xrdp tigervnc-standalone-server python3-pyftpdlib
@@ -16,6 +17,8 @@ run) packages+=("${clients[@]}") ;;
 test) packages+=(clang-format clang libclang-rt-14-dev desktop-file-utils appstream xdg-utils
           mingw-w64 wine wine64 fonts-wine zip
           xvfb xdotool python3 python3-xlib dbus-daemon xfonts-base xterm terminator terminology
+          openbox xfwm4 metacity sway wtype grim x11-utils imagemagick
+          at-spi2-core python3-pyatspi gir1.2-atspi-2.0
           "${clients[@]}" "${servers[@]}") ;;
 bench) packages+=(xvfb libx11-dev libxtst-dev mingw-w64 wine wine64 fonts-wine) ;;
 esac

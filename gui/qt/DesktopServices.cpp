@@ -1,6 +1,8 @@
 // Forwards to the platform's services; only the message box is the toolkit's.
 #include "gui/qt/DesktopServices.h"
 
+#include "gui/qt/QtForm.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -9,8 +11,11 @@ DesktopServices::DesktopServices(std::unique_ptr<lintara::PlatformServices> plat
 
 int DesktopServices::ShowMessage(const std::string& text, int /*style*/, const std::string& title) {
     // Every caller asks for style 16: the error icon and a single OK button.
+    // It belongs to the window on screen, so window managers keep it above that window,
+    // and tiling ones float it there.
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Ok);
+                    QString::fromStdString(text), QMessageBox::Ok,
+                    lintara::QtForm::WindowOnScreen());
     // Hosts and paths in a text must never be read as markup.
     box.setTextFormat(Qt::PlainText);
     // A reason (a missing package, a client's own words) can be selected and copied.

@@ -1,40 +1,80 @@
 // Lintara: the main window on the desktop.
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "gui/qt/DesktopServices.h"
 #include "gui/qt/Appearance.h"
+#include "gui/qt/DesktopServices.h"
 #include "gui/qt/QtForm.h"
 #include "main_window/Lintara.h"
 
 namespace {
 
-// On X11/Wayland desktops Qt would abort with a long diagnostic when there is no
-// display; say it in one line instead. A platform chosen explicitly is left to Qt.
-bool NoDisplay() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#else
-    return false;
-#endif
+bool Set(const char* name) {
+    return !qEnvironmentVariableIsEmpty(name);
+}
+
+bool WaylandPluginPresent() {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QLatin1String("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland-*.so")}, QDir::Files).isEmpty();
+}
+
+// Why no display can be had, in one line; empty when one may be.
+std::string NoDisplayReason() {
+    if (Set("QT_QPA_PLATFORM")) return {};
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        return "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    }
+    if (!Set("DISPLAY") && !WaylandPluginPresent()) {
+        return "this Wayland session needs Qt's Wayland platform plugin: install the package "
+               "qt6-wayland";
+    }
+    return {};
+}
+
+void CannotStart(const std::string& reason) {
+    std::fprintf(stderr, "Lintara cannot start: %s.\n", reason.c_str());
+}
+
+// While the toolkit opens the display it would abort with a page of diagnostics when
+// none can be opened; Lintara says so in one line and ends.
+void OpeningDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray x11 = qgetenv("DISPLAY");
+    CannotStart("no display could be opened (DISPLAY=" + x11.toStdString() +
+                ", WAYLAND_DISPLAY=" + wayland.toStdString() + ")");
+    std::_Exit(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (NoDisplay()) {
-        std::fputs(
-            "Lintara cannot start: there is no display (DISPLAY and WAYLAND_DISPLAY are "
-            "unset).\n",
-            stderr);
+    if (const std::string reason = NoDisplayReason(); !reason.empty()) {
+        CannotStart(reason);
         return 1;
     }
     // The arguments are Lintara's own (a host, perhaps from a lintara:// link); the
-    // toolkit gets none of them, so none is taken as one of its switches.
-    int toolkitArgc = 1;
-    QApplication application(toolkitArgc, argv);
+    // toolkit gets none of them, so none is taken as one of its switches. On a Wayland
+    // session it runs natively, and through X where the compositor offers no more.
+    std::vector<char*> toolkitArguments{argv[0]};
+    char platformSwitch[] = "-platform";
+    char platforms[] = "wayland;xcb";
+    if (!Set("QT_QPA_PLATFORM") && Set("WAYLAND_DISPLAY") && WaylandPluginPresent()) {
+        toolkitArguments.push_back(platformSwitch);
+        toolkitArguments.push_back(platforms);
+    }
+    toolkitArguments.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArguments.size()) - 1;
+    const QtMessageHandler previous = qInstallMessageHandler(OpeningDisplay);
+    QApplication application(toolkitArgc, toolkitArguments.data());
+    qInstallMessageHandler(previous);
     application.setWindowIcon(lintara::AppIcon());
     QApplication::setFont(lintara::LayoutFont());
     // The program ends where Lintara ends it (a launch, the missing settings file, the
@@ -44,7 +84,9 @@ int main(int argc, char** argv) {
 
     DesktopServices services(lintara::CreatePlatformServices(argc, argv));
     lintara::QtFormFactory forms;
-    Lintara window(services, forms, [] { return QFileDialog::getOpenFileName().toStdString(); });
+    Lintara window(services, forms, [] {
+        return QFileDialog::getOpenFileName(lintara::QtForm::WindowOnScreen()).toStdString();
+    });
     window.Form_Load();
     window.Show();
     return application.exec();
