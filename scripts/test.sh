@@ -39,6 +39,10 @@ for s in $stages; do
         cmake --build build/test -j"$jobs" --target Lintara lintara_recorder
         /usr/bin/python3 tests/e2e/lintara_e2e.py build/test/gui/qt/Lintara \
             build/test/tests/lintara_recorder resources/Lintara.ini
+        # The same program under X11 window managers and on Wayland, at twice the scale;
+        # screenshots of each desktop's windows go to build/test/desktops.
+        /usr/bin/python3 tests/e2e/lintara_desktops.py build/test/gui/qt/Lintara \
+            build/test/tests/lintara_recorder build/test/desktops
         ;;
     clients)
         stage "real clients against real servers on 127.0.0.1, with the sample settings"

@@ -186,6 +186,16 @@ QWidget* QtForm::WindowOnScreen() {
     return nullptr;
 }
 
+void QtForm::KeepOnScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen) return;
+    const QSizeF allowance = FrameAllowance(screen);
+    const QSize room =
+        screen->availableGeometry().size() -
+        QSize(static_cast<int>(allowance.width()), static_cast<int>(allowance.height()));
+    window->resize(window->sizeHint().expandedTo(window->size()).boundedTo(room));
+}
+
 void QtForm::Fit(QScreen* screen) {
     const QFont base = LayoutFont();
     double factor = 1.0;

@@ -54,6 +54,9 @@ class QtForm : public Form {
     // The program's window the user sees now (the active one first), for message boxes
     // and dialogs to belong to; none while every window is hidden.
     static QWidget* WindowOnScreen();
+    // Keeps a window of the toolkit's own (a file dialog) inside its screen's work area,
+    // frame included, where the size it takes would not fit.
+    static void KeepOnScreen(QWidget* window);
 
     // Called by the window widget.
     void Closing();

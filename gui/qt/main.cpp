@@ -53,6 +53,17 @@ void OpeningDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
     std::_Exit(1);
 }
 
+// The program to start for a connection type, chosen in the toolkit's file dialog; empty
+// when the user cancels.
+QString ChooseProgram() {
+    QFileDialog dialog(lintara::QtForm::WindowOnScreen());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    lintara::QtForm::KeepOnScreen(&dialog);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,9 +95,7 @@ int main(int argc, char** argv) {
 
     DesktopServices services(lintara::CreatePlatformServices(argc, argv));
     lintara::QtFormFactory forms;
-    Lintara window(services, forms, [] {
-        return QFileDialog::getOpenFileName(lintara::QtForm::WindowOnScreen()).toStdString();
-    });
+    Lintara window(services, forms, [] { return ChooseProgram().toStdString(); });
     window.Form_Load();
     window.Show();
     return application.exec();

@@ -1,0 +1,355 @@
+#!/usr/bin/env python3
+"""The built Lintara on the desktops its users run: X11 window managers (each on an Xvfb
+of its own, at the scale and screen size of its row) and sway on Wayland, driven by real
+clicks and keys. Every desktop takes the same checks: the windows take the focus, come
+back where they were, offer only the title-bar buttons they should, fit the screen, and
+OK and Cancel do what they say. Screenshots of each window go to SHOTS.
+Usage: lintara_desktops.py LINTARA RECORDER SHOTS"""
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+from Xlib import X
+
+from desktop_harness import (Display, Driver, Run, left_behind, make_folder, wait_for)
+
+LINTARA, RECORDER, SHOTS = sys.argv[1:4]
+UNPRIVILEGED = 65534
+
+# Sizes of the windows' insides and places of controls in them, in pixels at scale 1
+# (twips / 15); a window drawn at another scale or smaller as one scales them alike.
+MAIN_WIDTH, OPTIONS_WIDTH = 453, 422
+MAIN = {"Options": (56, 69)}
+OPTIONS = {"Remote Desktop program": (160, 33), "OK": (300, 620), "Cancel": (380, 620)}
+# Cancel is the seventh stop of Options' tab order, counted from the first.
+TABS_TO_CANCEL = 6
+INI = "[SSH]\nProgram=CLIENT\nOptions=-p PORT HOST\n"
+
+# (name, window manager, screen, scale)
+X11_DESKTOPS = [
+    ("openbox", ["openbox", "--sm-disable"], (1024, 768), 1),
+    ("xfwm4", ["xfwm4", "--sm-client-disable"], (1024, 768), 1),
+    ("metacity", ["metacity", "--sm-disable"], (1024, 768), 1),
+    ("xfwm4-scale2-1920x1080", ["xfwm4", "--sm-client-disable"], (1920, 1080), 2),
+    ("metacity-scale2-1366x768", ["metacity", "--sm-disable"], (1366, 768), 2),
+    ("openbox-scale2-1366x768", ["openbox", "--sm-disable"], (1366, 768), 2),
+]
+# Window managers that offer what a window's hints refuse, and why the check is waived.
+WAIVED = {("openbox", "minimize"): "openbox offers minimize on every dialog window"}
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Session(Driver):
+    """One Lintara in a folder of its own, with a recorder as its SSH client."""
+
+    def __init__(self, run, env, tool_env):
+        self.folder = make_folder("lintara-e2e-desktop-")
+        self.program = os.path.join(self.folder, "Lintara")
+        shutil.copy(LINTARA, self.program)
+        self.client = os.path.join(self.folder, "client")
+        shutil.copy(RECORDER, self.client)
+        self.ini = os.path.join(self.folder, "Lintara.ini")
+        with open(self.ini, "w") as f:
+            f.write(INI.replace("CLIENT", self.client))
+        self.marker = "LINTARA_E2E_SESSION=" + self.folder
+        self.env = dict(run.env, LINTARA_RECORD_DIR=self.folder,
+                        LINTARA_E2E_SESSION=self.folder, **env)
+        self.tool_env = dict(self.env, **tool_env)
+        self.errors = open(os.path.join(self.folder, "errors"), "w+")
+        self.process = subprocess.Popen([self.program], env=self.env, cwd=self.folder,
+                                        stdout=self.errors, stderr=self.errors)
+
+    def focus(self, window, x=10, y=10):
+        # The pointer only: the window manager gives the focus, not the test.
+        self.xdo("mousemove", "--window", str(window), str(x), str(y))
+
+    def arguments(self):
+        path = os.path.join(self.folder, "client.record")
+        wait_for(lambda: os.path.exists(path), 10, "the client to run" + self.said())
+        return read(path)
+
+    def quiet(self):
+        """Nothing of Lintara's own reaches the terminal."""
+        self.errors.seek(0)
+        return self.errors.read()
+
+
+class X11Desktop:
+    """An Xvfb of the row's size with its window manager, and Lintara at its scale."""
+
+    def __init__(self, run, wm, size, scale):
+        self.display = Display(size)
+        self.x = self.display.x
+        self.root = self.x.screen().root.id
+        self.wm = subprocess.Popen(wm, env=dict(run.env, DISPLAY=self.display.name),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK"), 20,
+                 "the window manager " + wm[0])
+        env = {"DISPLAY": self.display.name}
+        if scale != 1:
+            env["QT_SCALE_FACTOR"] = str(scale)
+        self.session = Session(run, env, {})
+
+    def stop(self):
+        self.session.close()
+        self.wm.kill()
+        self.wm.wait(10)
+        self.display.stop()
+
+    def prop(self, window, name):
+        window = self.x.create_resource_object("window", int(window))
+        value = window.get_full_property(self.x.intern_atom(name), X.AnyPropertyType)
+        return list(value.value) if value else []
+
+    def active(self):
+        return (self.prop(self.root, "_NET_ACTIVE_WINDOW") or [0])[0]
+
+    def allowed(self, window):
+        return {self.x.get_atom_name(a) for a in self.prop(window, "_NET_WM_ALLOWED_ACTIONS")}
+
+    def client(self, window):
+        """The inside of window on the screen: x, y, width, height."""
+        w = self.x.create_resource_object("window", int(window))
+        geometry = w.get_geometry()
+        place = w.translate_coords(self.x.screen().root, 0, 0)
+        return (-place.x, -place.y, geometry.width, geometry.height)
+
+    def frame(self, window):
+        left, right, top, bottom = self.prop(window, "_NET_FRAME_EXTENTS") or [0, 0, 0, 0]
+        x, y, width, height = self.client(window)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def shot(self, name):
+        subprocess.run(["import", "-display", self.display.name, "-window", "root",
+                        os.path.join(SHOTS, name + ".png")], check=True, timeout=30)
+
+
+class OnX11(unittest.TestCase):
+    """Each row's desktop, one after another, with the same checks."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = Run()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.run_.stop()
+
+    def test_windows_are_at_home_on_each_window_manager(self):
+        for name, wm, size, scale in X11_DESKTOPS:
+            with self.subTest(name):
+                desktop = X11Desktop(self.run_, wm, size, scale)
+                try:
+                    self.check(name, wm[0], desktop)
+                finally:
+                    desktop.stop()
+
+    def inside(self, desktop, window, what):
+        x, y, width, height = desktop.frame(window)
+        screen_width, screen_height = desktop.display.size
+        self.assertTrue(x >= 0 and y >= 0 and x + width <= screen_width and
+                        y + height <= screen_height,
+                        "%s with its frame %s is not inside the screen %s" %
+                        (what, (x, y, width, height), desktop.display.size))
+
+    def buttons(self, wm, desktop, window, what, refused):
+        offered = desktop.allowed(window)
+        for button in refused:
+            if (wm, button) in WAIVED:
+                continue
+            actions = {"maximize": {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"},
+                       "minimize": {"_NET_WM_ACTION_MINIMIZE"}}[button]
+            self.assertFalse(offered & actions, "%s offers %s" % (what, button))
+
+    def at(self, desktop, window, place, width):
+        """A place of the table inside window, at the scale the window is drawn."""
+        ratio = desktop.client(window)[2] / width
+        return (round(place[0] * ratio), round(place[1] * ratio))
+
+    def check(self, name, wm, desktop):
+        s = desktop.session
+        main = int(s.window("Lintara v"))
+        wait_for(lambda: desktop.active() == main, 10, "the main window to be active")
+        self.buttons(wm, desktop, main, "the main window", ["maximize"])
+        self.inside(desktop, main, "the main window")
+        desktop.shot(name + "-main")
+        place = desktop.client(main)[:2]
+        before = read(s.ini)
+        # Three openings, each closed another way: a click on Cancel, Cancel by keyboard,
+        # and an edit saved with OK.
+        for closing in ("Cancel", "keyboard", "OK"):
+            s.click(main, self.at(desktop, main, MAIN["Options"], MAIN_WIDTH))
+            options = int(s.window("Lintara Options"))
+            wait_for(lambda: desktop.active() == options, 10,
+                     "Options to be active (%s)" % closing)
+            if closing == "Cancel":
+                self.buttons(wm, desktop, options, "Options", ["maximize", "minimize"])
+                self.inside(desktop, options, "Options")
+                desktop.shot(name + "-options")
+            if closing == "keyboard":
+                s.xdo("key", "--delay", "60", *["Tab"] * TABS_TO_CANCEL, "space")
+            else:
+                if closing == "OK":
+                    s.click(options, self.at(desktop, options, OPTIONS["Remote Desktop program"],
+                                             OPTIONS_WIDTH))
+                    s.xdo("type", "--delay", "20", "/usr/bin/edited")
+                s.click(options, self.at(desktop, options, OPTIONS[closing], OPTIONS_WIDTH))
+            s.gone("Lintara Options")
+            self.assertEqual(int(s.window("Lintara v")), main)
+            wait_for(lambda: desktop.active() == main, 10,
+                     "the main window to be active again (%s)" % closing)
+            self.assertEqual(desktop.client(main)[:2], place, "the main window moved")
+            if closing != "OK":
+                self.assertEqual(read(s.ini), before, "Cancel saved")
+        self.assertIn(b"Program=/usr/bin/edited", read(s.ini))
+        self.assertTrue(s.alive())
+        self.assertEqual(s.quiet(), "")
+
+
+class Sway:
+    """sway on its headless backend, at the row's screen and scale, with no X server: a
+    program that does not speak Wayland itself cannot show a window there."""
+
+    def __init__(self, run, size, scale):
+        self.folder = make_folder("lintara-e2e-sway-")
+        os.chmod(self.folder, 0o755)
+        self.runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        config = os.path.join(self.folder, "config")
+        with open(config, "w") as f:
+            f.write("output * resolution %dx%d scale %s\nxwayland disable\n" % (*size, scale))
+        self.size = (size[0] / scale, size[1] / scale)
+        env = dict(run.env, XDG_RUNTIME_DIR=self.runtime, HOME=self.folder,
+                   WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
+        env.pop("DISPLAY", None)
+        start = ["sway", "-c", config]
+        if os.geteuid() == 0:
+            # sway refuses to run as root; its clients may.
+            os.chown(self.runtime, UNPRIVILEGED, UNPRIVILEGED)
+            start = ["setpriv", "--reuid=%d" % UNPRIVILEGED, "--regid=%d" % UNPRIVILEGED,
+                     "--clear-groups", *start]
+        self.log = open(os.path.join(self.folder, "sway.log"), "w")
+        self.server = subprocess.Popen(start, env=env, stdout=self.log, stderr=self.log)
+        self.ipc = wait_for(lambda: glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock")), 20,
+                            "sway")[0]
+        socket = wait_for(lambda: [p for p in glob.glob(os.path.join(self.runtime, "wayland-*"))
+                                   if not p.endswith(".lock")], 20, "sway's display")[0]
+        # Clients reach the display by its path, and keep their own runtime folder.
+        self.client_env = {"WAYLAND_DISPLAY": socket}
+        self.session = Session(run, self.client_env, {})
+
+    def tree(self):
+        done = subprocess.run(["swaymsg", "-s", self.ipc, "-t", "get_tree"], capture_output=True,
+                              text=True, timeout=30, check=True)
+        return json.loads(done.stdout)
+
+    def nodes(self):
+        """Every window, bottom to top of the stacking order."""
+        found = []
+
+        def walk(node):
+            if node.get("pid"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(self.tree())
+        return found
+
+    def node(self, title, timeout=10.0):
+        return wait_for(lambda: next((n for n in self.nodes() if title in (n["name"] or "")),
+                                     None), timeout, "a window named " + title)
+
+    def focused(self, title, timeout=10.0):
+        return wait_for(lambda: next((n for n in self.nodes() if n["focused"] and
+                                      title in (n["name"] or "")), None), timeout,
+                        title + " to hold the focus")
+
+    def keys(self, *arguments):
+        # wtype's first key of a call can be lost while its keyboard is new to the
+        # compositor: it waits before typing.
+        subprocess.run(["wtype", "-s", "300", *arguments],
+                       env=dict(self.session.env, **self.client_env), check=True, timeout=30)
+
+    def shot(self, name):
+        subprocess.run(["grim", os.path.join(SHOTS, name + ".png")],
+                       env=dict(self.session.env, **self.client_env), check=True, timeout=30)
+
+    def stop(self):
+        self.session.close()
+        self.server.kill()
+        self.server.wait(10)
+        self.log.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class OnWayland(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = Run()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.run_.stop()
+
+    def inside(self, sway, node, what):
+        x, y = node["rect"]["x"], node["rect"]["y"] + min(0, node["deco_rect"]["y"])
+        width, height = node["rect"]["width"], node["rect"]["height"]
+        self.assertTrue(x >= 0 and y >= 0 and x + width <= sway.size[0] and
+                        y + height <= sway.size[1],
+                        "%s %s is not inside the screen %s" % (what, (x, y, width, height),
+                                                               sway.size))
+
+    def test_sway_at_twice_the_scale(self):
+        sway = Sway(self.run_, (1366, 768), 2)
+        try:
+            s = sway.session
+            main = sway.focused("Lintara v")
+            sway.keys("server1")
+            self.assertEqual(main["shell"], "xdg_shell", "Lintara runs through X")
+            self.inside(sway, main, "the main window")
+            sway.shot("sway-scale2-main")
+            # From the host box, Shift+Tab goes back to the icon button.
+            sway.keys("-M", "shift", "-k", "Tab", "-m", "shift", "-k", "space")
+            options = sway.focused("Lintara Options")
+            self.inside(sway, options, "Options")
+            sway.shot("sway-scale2-options")
+            # The first stop is a Choose Program button: its dialog stays above Options.
+            sway.keys("-k", "space")
+            dialog = wait_for(lambda: next((n for n in sway.nodes() if n["focused"] and
+                                            "Lintara" not in (n["name"] or "")), None), 10,
+                              "the file dialog")
+            windows = [n["id"] for n in sway.nodes()]
+            self.assertEqual(dialog["type"], "floating_con", "the file dialog is tiled")
+            self.inside(sway, dialog, "the file dialog")
+            self.assertGreater(windows.index(dialog["id"]), windows.index(options["id"]))
+            sway.shot("sway-scale2-file-dialog")
+            sway.keys("-k", "Escape")
+            sway.focused("Lintara Options")
+            sway.keys(*["-k", "Tab"] * TABS_TO_CANCEL, "-k", "space")
+            sway.focused("Lintara v")
+            self.assertFalse([n for n in sway.nodes() if "Lintara Options" in (n["name"] or "")])
+            # Back on the icon button: the host box is the next stop.
+            sway.keys("-k", "Tab", "-k", "Return")
+            self.assertIn(b"server1", s.arguments())
+            self.assertEqual(s.ended(), 0)
+            self.assertEqual(s.quiet(), "")
+        finally:
+            sway.stop()
+
+
+if __name__ == "__main__":
+    os.makedirs(SHOTS, exist_ok=True)
+    result = unittest.main(argv=[sys.argv[0], *sys.argv[4:]], verbosity=2, exit=False).result
+    left = left_behind()
+    if left:
+        print("left behind in /tmp:", left, file=sys.stderr)
+    sys.exit(0 if result.wasSuccessful() and not left else 1)
