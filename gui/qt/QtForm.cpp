@@ -15,6 +15,7 @@
 #include <QProxyStyle>
 #include <QShowEvent>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QValidator>
 #include <QWindow>
@@ -71,29 +72,67 @@ class ScaledStyle : public QProxyStyle {
     double m_factor;
 };
 
+// The X connection, where the program runs on X11.
+xcb_connection_t* XConnection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const auto cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    xcb_atom_t found = XCB_ATOM_NONE;
+    if (reply) found = reply->atom;
+    std::free(reply);
+    return found;
+}
+
 // A window that belongs to its owner's taskbar button says so itself: a window manager
 // that lists a transient window whose owner is hidden would give it a button of its own.
 void SkipTaskbar(QWidget* window) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XConnection();
     if (!connection) return;
-    auto atom = [connection](const char* name) {
-        const auto cookie =
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        xcb_atom_t found = XCB_ATOM_NONE;
-        if (reply) found = reply->atom;
-        std::free(reply);
-        return found;
-    };
-    const xcb_atom_t state = atom("_NET_WM_STATE");
-    const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) return;
     // Before the first map the window manager reads it from the property.
     xcb_change_property(connection, XCB_PROP_MODE_APPEND,
                         static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM, 32, 1,
                         &skip);
+}
+
+// Puts a hidden window back at place (its inside, in the toolkit's units) before it is
+// mapped again. A window manager letting a window go hands it back at its frame's
+// place, a title bar higher, after the toolkit last heard where it was: the toolkit
+// would take the window as already there. So this waits, bounded, until the window
+// manager has let it go (WM_STATE gone, the window back on the root) and moves it itself.
+void ReturnTo(QWidget* window, QPoint place) {
+    xcb_connection_t* connection = XConnection();
+    QScreen* screen = window->screen();
+    if (!connection || !screen) return;
+    const xcb_atom_t wmState = Atom(connection, "WM_STATE");
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    for (int wait = 0; wait < 100; ++wait) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, wmState, wmState, 0, 1), nullptr);
+        const bool held = reply && xcb_get_property_value_length(reply) >= 4 &&
+                          *static_cast<const std::uint32_t*>(xcb_get_property_value(reply)) != 0;
+        std::free(reply);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+        const bool framed = tree && tree->parent != tree->root;
+        std::free(tree);
+        if (!held && !framed) break;
+        QThread::msleep(5);
+    }
+    // The screen's origin is the same in device pixels; distances from it are scaled.
+    const QPoint origin = screen->geometry().topLeft();
+    const QPointF device = QPointF(place - origin) * screen->devicePixelRatio() + origin;
+    const std::int32_t xy[] = {static_cast<std::int32_t>(std::lround(device.x())),
+                               static_cast<std::int32_t>(std::lround(device.y()))};
+    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
 }
 
 // The program's windows, for boxes and dialogs to belong to.
@@ -533,7 +572,11 @@ int QtForm::TabIndex(int index) const {
 void QtForm::Show() {
     // Shown again where it was: some window managers hand a window they unmap back at
     // its frame's place, which would move it by its title bar at every showing.
-    if (m_place) m_window->windowHandle()->setPosition(*m_place);
+    if (m_place) {
+        ReturnTo(m_window, *m_place);
+        // Through the widget too, whose own geometry the window takes again as it shows.
+        m_window->setGeometry(QRect(*m_place, m_window->size()));
+    }
     m_window->show();
     // Asked for with the time of the click or key that led here, so that a window
     // manager that keeps new windows from taking the focus gives it to this one.

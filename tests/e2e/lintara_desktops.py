@@ -24,7 +24,7 @@ UNPRIVILEGED = 65534
 # Sizes of the windows' insides and places of controls in them, in pixels at scale 1
 # (twips / 15); a window drawn at another scale or smaller as one scales them alike.
 MAIN_WIDTH, OPTIONS_WIDTH = 453, 422
-MAIN = {"Options": (56, 69)}
+MAIN = {"Options": (56, 69), "Connect": (348, 33)}
 OPTIONS = {"Remote Desktop program": (160, 33), "OK": (300, 620), "Cancel": (380, 620)}
 # Cancel is the seventh stop of Options' tab order, counted from the first.
 TABS_TO_CANCEL = 6
@@ -94,7 +94,8 @@ class X11Desktop:
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK"), 20,
                  "the window manager " + wm[0])
-        env = {"DISPLAY": self.display.name}
+        # Its client fails at once: the early-failure watch reports it in a message box.
+        env = {"DISPLAY": self.display.name, "LINTARA_RECORD_EXIT": "1"}
         if scale != 1:
             env["QT_SCALE_FACTOR"] = str(scale)
         self.session = Session(run, env, {})
@@ -145,7 +146,11 @@ class OnX11(unittest.TestCase):
         cls.run_.stop()
 
     def test_windows_are_at_home_on_each_window_manager(self):
+        # LINTARA_DESKTOPS names the rows to run, all by default.
+        chosen = os.environ.get("LINTARA_DESKTOPS", "").split()
         for name, wm, size, scale in X11_DESKTOPS:
+            if chosen and name not in chosen:
+                continue
             with self.subTest(name):
                 desktop = X11Desktop(self.run_, wm, size, scale)
                 try:
@@ -182,6 +187,7 @@ class OnX11(unittest.TestCase):
         self.buttons(wm, desktop, main, "the main window", ["maximize"])
         self.inside(desktop, main, "the main window")
         desktop.shot(name + "-main")
+        s.xdo("type", "--delay", "20", "server1")
         place = desktop.client(main)[:2]
         before = read(s.ini)
         # Three openings, each closed another way: a click on Cancel, Cancel by keyboard,
@@ -211,6 +217,14 @@ class OnX11(unittest.TestCase):
             if closing != "OK":
                 self.assertEqual(read(s.ini), before, "Cancel saved")
         self.assertIn(b"Program=/usr/bin/edited", read(s.ini))
+        s.click(main, self.at(desktop, main, MAIN["Connect"], MAIN_WIDTH))
+        self.assertIn(b"server1", s.arguments())
+        error = int(s.window("^Error$"))
+        wait_for(lambda: desktop.active() == error, 10, "the Error box to be active")
+        s.xdo("key", "Return")
+        s.gone("^Error$")
+        wait_for(lambda: desktop.active() == main, 10, "the main window to be active after Error")
+        self.assertEqual(desktop.client(main)[:2], place, "the main window moved")
         self.assertTrue(s.alive())
         self.assertEqual(s.quiet(), "")
 
