@@ -99,6 +99,7 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
   private slots:
     void connectStartsTheConfiguredClient();
+    void noDisplayIsSaidInOneLine_data();
     void noDisplayIsSaidInOneLine();
 };
 
@@ -140,19 +141,34 @@ void TestEndToEnd::connectStartsTheConfiguredClient() {
     QCOMPARE(recorded->argv, (std::vector<std::string>{LINTARA_RECORDER, "-p", "22", "server1"}));
 }
 
+void TestEndToEnd::noDisplayIsSaidInOneLine_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::newRow("none") << QString() << QString();
+    // A display that is named but cannot be opened: the toolkit would abort at length.
+    QTest::newRow("X server gone") << QStringLiteral(":987") << QString();
+    QTest::newRow("compositor gone") << QString() << QStringLiteral("/nonexistent/wayland-9");
+}
+
 void TestEndToEnd::noDisplayIsSaidInOneLine() {
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
     QProcess lintara;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(QString::fromLatin1(name));
     }
+    if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!wayland.isEmpty()) environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
     lintara.setProcessEnvironment(environment);
     lintara.start(QStringLiteral(LINTARA_PROGRAM), {});
     QVERIFY(lintara.waitForFinished(30000));
+    QCOMPARE(lintara.exitStatus(), QProcess::NormalExit);
     QCOMPARE(lintara.exitCode(), 1);
     const QByteArray said = lintara.readAllStandardError();
     QCOMPARE(said.count('\n'), 1);
-    QVERIFY2(said.contains("no display"), said.constData());
+    QVERIFY2(said.startsWith("Lintara cannot start: ") && said.contains("display"),
+             said.constData());
     QVERIFY(lintara.readAllStandardOutput().isEmpty());
 }
 
