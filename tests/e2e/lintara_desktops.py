@@ -38,9 +38,13 @@ X11_DESKTOPS = [
     ("xfwm4-scale2-1920x1080", ["xfwm4", "--sm-client-disable"], (1920, 1080), 2),
     ("metacity-scale2-1366x768", ["metacity", "--sm-disable"], (1366, 768), 2),
     ("openbox-scale2-1366x768", ["openbox", "--sm-disable"], (1366, 768), 2),
+    # Not installed by the test command (a large install, and without its decorations
+    # here): run where it is there.
+    ("kwin", ["env", "KWIN_COMPOSE=N", "kwin_x11"], (1024, 768), 1),
 ]
 # Window managers that offer what a window's hints refuse, and why the check is waived.
-WAIVED = {("openbox", "minimize"): "openbox offers minimize on every dialog window"}
+WAIVED = {("openbox", "minimize"): "openbox offers minimize on every dialog window",
+          ("kwin_x11", "minimize"): "KWin offers minimize on every dialog window"}
 
 
 def read(path):
@@ -93,7 +97,7 @@ class X11Desktop:
         self.wm = subprocess.Popen(wm, env=dict(run.env, DISPLAY=self.display.name),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK"), 20,
-                 "the window manager " + wm[0])
+                 "the window manager " + wm[-1])
         # Its client fails at once: the early-failure watch reports it in a message box.
         env = {"DISPLAY": self.display.name, "LINTARA_RECORD_EXIT": "1"}
         if scale != 1:
@@ -152,9 +156,11 @@ class OnX11(unittest.TestCase):
             if chosen and name not in chosen:
                 continue
             with self.subTest(name):
+                if not shutil.which(wm[-1]):
+                    self.skipTest(wm[-1] + " is not installed")
                 desktop = X11Desktop(self.run_, wm, size, scale)
                 try:
-                    self.check(name, wm[0], desktop)
+                    self.check(name, wm[-1], desktop)
                 finally:
                     desktop.stop()
 
@@ -200,6 +206,10 @@ class OnX11(unittest.TestCase):
             if closing == "Cancel":
                 self.buttons(wm, desktop, options, "Options", ["maximize", "minimize"])
                 self.inside(desktop, options, "Options")
+                # What taskbars read: no entry of its own beside the main window's.
+                self.assertIn("_NET_WM_STATE_SKIP_TASKBAR",
+                              [desktop.x.get_atom_name(a)
+                               for a in desktop.prop(options, "_NET_WM_STATE")])
                 desktop.shot(name + "-options")
             if closing == "keyboard":
                 s.xdo("key", "--delay", "60", *["Tab"] * TABS_TO_CANCEL, "space")
