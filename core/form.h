@@ -34,6 +34,20 @@ struct ControlRow {
     bool picture = false;   // command buttons: the application icon instead of a caption
 };
 
+// No control of the table.
+inline constexpr int kNoControl = -1;
+
+// What assistive technology calls a control that shows no name of its own: the caption
+// of the label (or frame) beside it, after the caption of the frame it sits in where
+// the same label stands in several frames; or a name of its own where it shows only a
+// picture.
+struct ControlName {
+    int control;
+    int label = kNoControl;
+    int group = kNoControl;
+    const char* text = "";
+};
+
 struct FormTable {
     const char* name;
     const char* caption;
@@ -41,7 +55,36 @@ struct FormTable {
     bool minimizeButton;
     bool taskbarButton;  // false: belongs to its owner's taskbar button
     std::span<const ControlRow> controls;
+    std::span<const ControlName> names = {};
 };
+
+// The name a control is read by: as the table's names give it, else its own caption
+// (buttons, option buttons, check boxes, labels, frames); empty where it has none.
+inline std::string AccessibleName(const FormTable& table, int control) {
+    for (const ControlName& n : table.names) {
+        if (n.control != control) continue;
+        if (*n.text) return n.text;
+        std::string name;
+        for (const int part : {n.group, n.label}) {
+            if (part == kNoControl) continue;
+            if (!name.empty()) name += ' ';
+            name += table.controls[static_cast<std::size_t>(part)].caption;
+        }
+        return name;
+    }
+    const ControlRow& c = table.controls[static_cast<std::size_t>(control)];
+    const bool hasCaption = c.kind != ControlKind::TextBox && c.kind != ControlKind::ComboBox;
+    return hasCaption && !c.picture ? c.caption : "";
+}
+
+// The label (or frame, or the control itself) whose caption names control; kNoControl
+// for none.
+inline int LabelOf(const FormTable& table, int control) {
+    for (const ControlName& n : table.names) {
+        if (n.control == control) return n.label;
+    }
+    return kNoControl;
+}
 
 // Every rule about tab indices, shared by the front ends and the fakes: the controls by
 // tab index, and the move of one control to a new index that shifts the others.

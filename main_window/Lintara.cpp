@@ -61,8 +61,19 @@ constexpr std::array<ControlRow, Lintara::ControlCount> kControls = {{
     {kLabel, "ShareLabel", kMapDrive, "Share Name:", 2880, 405, 975, 255, 15},
 }};
 
-constexpr lintara::FormTable kLayout = {"Lintara", " Lintara v. 1.2", 6795, 3675, true,
-                                        true,      kControls};
+// Which label names which box, for assistive technology; the icon button shows no text.
+constexpr lintara::ControlName kNames[] = {
+    {Lintara::ConnectText, Lintara::Label1},
+    {Lintara::PortText, Lintara::PortLabel},
+    {Lintara::DriveText, Lintara::DriveLabel},
+    {Lintara::ShareText, Lintara::ShareLabel},
+    {Lintara::UserNameText, Lintara::UserNameLabel},
+    {Lintara::PasswordText, Lintara::PasswordLabel},
+    {Lintara::Options, lintara::kNoControl, lintara::kNoControl, "Options"},
+};
+
+constexpr lintara::FormTable kLayout = {"Lintara", " Lintara v. 1.2", 6795,  3675, true,
+                                        true,      kControls,         kNames};
 
 constexpr Lintara::Control kPanel[] = {
     Lintara::DriveLabel,   Lintara::DriveText,     Lintara::ShareLabel,

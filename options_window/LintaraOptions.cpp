@@ -69,8 +69,32 @@ constexpr std::array<ControlRow, W::ControlCount> kControls = {{
     {kButton, "OKButton", kWindow, "OK", 3960, 9120, 1095, 375, 11},
 }};
 
+// Each program box is named by its frame's title; each options box by the title with its
+// own "Command Line Options:", and each Choose Program button by the title with its
+// caption, so that the six of each are told apart.
+constexpr lintara::ControlName kNames[] = {
+    {W::TSText, W::TSFrame},
+    {W::TSChooseButton, W::TSChooseButton, W::TSFrame},
+    {W::TSCommandLineOptionsText, W::TSCommandLineLabel, W::TSFrame},
+    {W::RDPConsoleText, W::RDPConsoleFrame},
+    {W::RDPConsoleChooseButton, W::RDPConsoleChooseButton, W::RDPConsoleFrame},
+    {W::RDPConsoleCommandLineOptionsText, W::RDPConsoleCommandLineLabel, W::RDPConsoleFrame},
+    {W::VNCText, W::VNCFrame},
+    {W::VNCChooseButton, W::VNCChooseButton, W::VNCFrame},
+    {W::VNCCommandLineOptionsText, W::VNCCommandLineLabel, W::VNCFrame},
+    {W::TelnetText, W::TelnetFrame},
+    {W::TelnetChooseButton, W::TelnetChooseButton, W::TelnetFrame},
+    {W::TelnetCommandLineOptionsText, W::TelnetCommandLineLabel, W::TelnetFrame},
+    {W::SSHText, W::SSHFrame},
+    {W::SSHChooseButton, W::SSHChooseButton, W::SSHFrame},
+    {W::SSHCommandLineOptionsText, W::SSHCommandLineLabel, W::SSHFrame},
+    {W::FTPText, W::Frame1},
+    {W::FTPChooseButton, W::FTPChooseButton, W::Frame1},
+    {W::FTPCommandLineOptionsText, W::Label1, W::Frame1},
+};
+
 constexpr lintara::FormTable kLayout = {
-    "LintaraOptions", " Lintara Options", 6330, 9600, false, false, kControls};
+    "LintaraOptions", " Lintara Options", 6330, 9600, false, false, kControls, kNames};
 
 const char* const kDefaultSection = "DefaultConnection";
 

@@ -36,9 +36,9 @@ for s in $stages; do
     e2e)
         stage "end to end: the built program on a private Xvfb, real clicks and keys"
         cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug
-        cmake --build build/test -j"$jobs" --target Lintara lintara_recorder
+        cmake --build build/test -j"$jobs" --target Lintara lintara_recorder lintara_describe
         /usr/bin/python3 tests/e2e/lintara_e2e.py build/test/gui/qt/Lintara \
-            build/test/tests/lintara_recorder resources/Lintara.ini
+            build/test/tests/lintara_recorder resources/Lintara.ini build/test/tests/lintara_describe
         # The same program under X11 window managers and on Wayland, at twice the scale;
         # screenshots of each desktop's windows go to build/test/desktops.
         /usr/bin/python3 tests/e2e/lintara_desktops.py build/test/gui/qt/Lintara \

@@ -1,6 +1,8 @@
 // The Qt front end: creates the widgets of a control table and reports what the user does.
 #include "gui/qt/QtForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -163,6 +165,17 @@ class OneLineValidator : public QValidator {
     }
 };
 
+// Assistive technology reads a window of the program as what it is: the main window a
+// frame, a window that belongs to another a dialog; a plain widget would be a filler.
+QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->isWindow()) return nullptr;
+    const auto& windows = Windows();
+    if (std::find(windows.begin(), windows.end(), widget) == windows.end()) return nullptr;
+    return new QAccessibleWidget(
+        widget, widget->parentWidget() ? QAccessible::Dialog : QAccessible::Window);
+}
+
 }  // namespace
 
 class QtForm::Window : public QWidget {
@@ -190,6 +203,8 @@ class QtForm::Window : public QWidget {
 
 QtForm::QtForm(const FormTable& table, FormEvents& events, Form* owner)
     : m_table(table), m_events(events), m_order(TabOrderOf(table.controls)) {
+    static const bool factory = (QAccessible::installFactory(WindowAccessible), true);
+    (void)factory;
     auto* ownerForm = dynamic_cast<QtForm*>(owner);
     QWidget* parent = ownerForm && !table.taskbarButton ? ownerForm->window() : nullptr;
     Qt::WindowFlags flags = (parent ? Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint : Qt::Window) |
@@ -203,6 +218,7 @@ QtForm::QtForm(const FormTable& table, FormEvents& events, Form* owner)
     Windows().push_back(m_window);
     if (!table.taskbarButton) SkipTaskbar(m_window);
     CreateControls();
+    NameControls();
     Fit(parent ? parent->screen() : QGuiApplication::primaryScreen());
     ApplyTabOrder();
 }
@@ -284,6 +300,20 @@ void QtForm::Fit(QScreen* screen) {
             const int side = static_cast<int>(std::lround(32 * factor));
             static_cast<QPushButton*>(m_controls[i])->setIconSize(QSize(side, side));
         }
+    }
+}
+
+void QtForm::NameControls() {
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const std::string name = AccessibleName(m_table, index);
+        if (!name.empty()) m_controls[i]->setAccessibleName(FromUtf8(name));
+        // Where the name is the label's caption alone, the label says whom it labels:
+        // a combo box is read by its label and its value.
+        const int label = LabelOf(m_table, index);
+        if (label == kNoControl) continue;
+        auto* text = qobject_cast<QLabel*>(m_controls[static_cast<std::size_t>(label)]);
+        if (text && text->text() == FromUtf8(name)) text->setBuddy(m_controls[i]);
     }
 }
 

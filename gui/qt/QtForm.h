@@ -66,6 +66,8 @@ class QtForm : public Form {
   private:
     class Window;
     void CreateControls();
+    // Gives every control the name assistive technology reads, and labels their boxes.
+    void NameControls();
     void ApplyTabOrder();
     // Lays the window out for screen: the tables' sizes, or smaller as one where they
     // would not fit its work area; one face, scaled just enough for every caption.

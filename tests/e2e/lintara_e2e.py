@@ -2,7 +2,8 @@
 """The built Lintara on a private Xvfb, driven by real clicks and keys (xdotool): real
 Qt message boxes, Qt's own file dialog and real terminals, with a recorder standing in
 for each client program.
-Usage: lintara_e2e.py LINTARA RECORDER SAMPLE_INI"""
+Usage: lintara_e2e.py LINTARA RECORDER SAMPLE_INI DESCRIBE
+(DESCRIBE prints what the windows' own tables say a screen reader is to read.)"""
 import os
 import shutil
 import subprocess
@@ -12,7 +13,8 @@ import unittest
 
 from desktop_harness import Display, Driver, Run, left_behind, make_folder, wait_for
 
-LINTARA, RECORDER, SAMPLE_INI = sys.argv[1:4]
+LINTARA, RECORDER, SAMPLE_INI, DESCRIBE = sys.argv[1:5]
+ATSPI_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
 # Lintara watches what a closing launch started for 2 s; this leaves room for a slow
 # machine without letting a program that never ends pass.
 WATCH_LIMIT = 6.0
@@ -247,6 +249,47 @@ class EndToEnd(unittest.TestCase):
         options = s.window("Lintara Options")
         self.assertFalse(s.visible("Lintara v"))
         return options
+
+    def test_a_screen_reader_hears_every_control_by_its_name(self):
+        expected = {}  # window's table -> (role, caption, {(role, name)})
+        for line in subprocess.run([DESCRIBE], capture_output=True, text=True,
+                                   check=True).stdout.splitlines():
+            fields = line.split("\t")
+            if fields[0] == "window":
+                expected[fields[1]] = (fields[2], fields[3], [])
+            else:
+                expected[fields[1]][2].append((fields[2], fields[4]))
+        s = self.session(environment={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        main = s.window("Lintara v")
+
+        def heard(caption):
+            # The walk runs on the session's own bus, as a screen reader would.
+            def walk():
+                done = subprocess.run(["/usr/bin/python3", ATSPI_TREE, "Lintara"], env=s.env,
+                                      capture_output=True, text=True, timeout=60)
+                rows = [line.split("\t") for line in done.stdout.splitlines()]
+                return rows if [expected[caption][0], expected[caption][1]] in [
+                    r[1:3] for r in rows if r[0] == "window"] else None
+            rows = wait_for(walk, 30, "the accessibility tree of " + caption + s.said())
+            return [row[1:] for row in rows if row[0] == expected[caption][1]]
+
+        for table, opening in (("Lintara", None), ("LintaraOptions", main)):
+            with self.subTest(table):
+                if opening:
+                    s.click(opening, MAIN["Options"])
+                    s.window("Lintara Options")
+                found = []
+                for role, name, labels in heard(table):
+                    # A combo box's name is its value here: the label beside it, the first
+                    # of those it is labelled by (then its frame), names it.
+                    if role == "combo box":
+                        name = labels.split(" | ")[0]
+                    # A box shown in clear may be read as text, a masked one as password text.
+                    found.append(("text" if role == "password text" else role, name))
+                names = [name for role, name in found]
+                self.assertNotIn("", names, "a control without a name: %s" % found)
+                self.assertEqual(len(set(names)), len(names), "names heard twice: %s" % found)
+                self.assertEqual(sorted(found), sorted(expected[table][2]))
 
     def test_choose_program_through_the_real_file_dialog(self):
         s = self.session()
