@@ -40,7 +40,7 @@ X11_DESKTOPS = [
     ("openbox-scale2-1366x768", ["openbox", "--sm-disable"], (1366, 768), 2),
     # Not installed by the test command (a large install, and without its decorations
     # here): run where it is there.
-    ("kwin", ["env", "KWIN_COMPOSE=N", "kwin_x11"], (1024, 768), 1),
+    ("kwin", ["kwin_x11"], (1024, 768), 1),
 ]
 # Window managers that offer what a window's hints refuse, and why the check is waived.
 WAIVED = {("openbox", "minimize"): "openbox offers minimize on every dialog window",
@@ -94,10 +94,12 @@ class X11Desktop:
         self.display = Display(size)
         self.x = self.display.x
         self.root = self.x.screen().root.id
-        self.wm = subprocess.Popen(wm, env=dict(run.env, DISPLAY=self.display.name),
+        # KWin draws without compositing on a server with no GL, as the others do.
+        self.wm = subprocess.Popen(wm, env=dict(run.env, DISPLAY=self.display.name,
+                                                KWIN_COMPOSE="N"),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: self.prop(self.root, "_NET_SUPPORTING_WM_CHECK"), 20,
-                 "the window manager " + wm[-1])
+                 "the window manager " + wm[0])
         # Its client fails at once: the early-failure watch reports it in a message box.
         env = {"DISPLAY": self.display.name, "LINTARA_RECORD_EXIT": "1"}
         if scale != 1:
@@ -138,8 +140,8 @@ class X11Desktop:
                         os.path.join(SHOTS, name + ".png")], check=True, timeout=30)
 
 
-class OnX11(unittest.TestCase):
-    """Each row's desktop, one after another, with the same checks."""
+class OnADesktop(unittest.TestCase):
+    """What the desktops' tests share: one run, and the check that a window fits."""
 
     @classmethod
     def setUpClass(cls):
@@ -149,6 +151,15 @@ class OnX11(unittest.TestCase):
     def tearDownClass(cls):
         cls.run_.stop()
 
+    def assert_inside(self, place, screen, what):
+        x, y, width, height = place
+        self.assertTrue(x >= 0 and y >= 0 and x + width <= screen[0] and y + height <= screen[1],
+                        "%s %s is not inside the screen %s" % (what, place, screen))
+
+
+class OnX11(OnADesktop):
+    """Each row's desktop, one after another, with the same checks."""
+
     def test_windows_are_at_home_on_each_window_manager(self):
         # LINTARA_DESKTOPS names the rows to run, all by default.
         chosen = os.environ.get("LINTARA_DESKTOPS", "").split()
@@ -156,21 +167,16 @@ class OnX11(unittest.TestCase):
             if chosen and name not in chosen:
                 continue
             with self.subTest(name):
-                if not shutil.which(wm[-1]):
-                    self.skipTest(wm[-1] + " is not installed")
+                if not shutil.which(wm[0]):
+                    self.skipTest(wm[0] + " is not installed")
                 desktop = X11Desktop(self.run_, wm, size, scale)
                 try:
-                    self.check(name, wm[-1], desktop)
+                    self.check(name, wm[0], desktop)
                 finally:
                     desktop.stop()
 
     def inside(self, desktop, window, what):
-        x, y, width, height = desktop.frame(window)
-        screen_width, screen_height = desktop.display.size
-        self.assertTrue(x >= 0 and y >= 0 and x + width <= screen_width and
-                        y + height <= screen_height,
-                        "%s with its frame %s is not inside the screen %s" %
-                        (what, (x, y, width, height), desktop.display.size))
+        self.assert_inside(desktop.frame(window), desktop.display.size, what + " with its frame")
 
     def buttons(self, wm, desktop, window, what, refused):
         offered = desktop.allowed(window)
@@ -315,22 +321,12 @@ class Sway:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class OnWayland(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.run_ = Run()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.run_.stop()
-
+class OnWayland(OnADesktop):
     def inside(self, sway, node, what):
-        x, y = node["rect"]["x"], node["rect"]["y"] + min(0, node["deco_rect"]["y"])
-        width, height = node["rect"]["width"], node["rect"]["height"]
-        self.assertTrue(x >= 0 and y >= 0 and x + width <= sway.size[0] and
-                        y + height <= sway.size[1],
-                        "%s %s is not inside the screen %s" % (what, (x, y, width, height),
-                                                               sway.size))
+        # Where the title bar lies above the window's own rectangle, it counts.
+        rect = node["rect"]
+        top = rect["y"] + min(0, node["deco_rect"]["y"])
+        self.assert_inside((rect["x"], top, rect["width"], rect["height"]), sway.size, what)
 
     def test_sway_at_twice_the_scale(self):
         sway = Sway(self.run_, (1366, 768), 2)
