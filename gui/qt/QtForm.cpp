@@ -220,6 +220,10 @@ QtForm::QtForm(const FormTable& table, FormEvents& events, Form* owner)
     CreateControls();
     NameControls();
     Fit(parent ? parent->screen() : QGuiApplication::primaryScreen());
+    // Moved to another screen, it fits that one.
+    m_window->createWinId();
+    QObject::connect(m_window->windowHandle(), &QWindow::screenChanged, m_window,
+                     [this](QScreen* screen) { Fit(screen); });
     ApplyTabOrder();
 }
 
