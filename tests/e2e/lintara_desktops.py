@@ -30,7 +30,8 @@ OPTIONS = {"Remote Desktop program": (160, 33), "OK": (300, 620), "Cancel": (380
 TABS_TO_CANCEL = 6
 INI = "[SSH]\nProgram=CLIENT\nOptions=-p PORT HOST\n"
 
-# (name, window manager, screen, scale)
+# (name, window manager, screen, scale: a factor for QT_SCALE_FACTOR, or the desktop's
+# font resolution "Xft.dpi: N" as a settings daemon puts it in the X resources)
 X11_DESKTOPS = [
     ("openbox", ["openbox", "--sm-disable"], (1024, 768), 1),
     ("xfwm4", ["xfwm4", "--sm-client-disable"], (1024, 768), 1),
@@ -38,6 +39,7 @@ X11_DESKTOPS = [
     ("xfwm4-scale2-1920x1080", ["xfwm4", "--sm-client-disable"], (1920, 1080), 2),
     ("metacity-scale2-1366x768", ["metacity", "--sm-disable"], (1366, 768), 2),
     ("openbox-scale2-1366x768", ["openbox", "--sm-disable"], (1366, 768), 2),
+    ("xfwm4-xftdpi192-1366x768", ["xfwm4", "--sm-client-disable"], (1366, 768), "Xft.dpi: 192"),
     # Not installed by the test command (a large install, and without its decorations
     # here): run where it is there.
     ("kwin", ["kwin_x11"], (1024, 768), 1),
@@ -102,7 +104,10 @@ class X11Desktop:
                  "the window manager " + wm[0])
         # Its client fails at once: the early-failure watch reports it in a message box.
         env = {"DISPLAY": self.display.name, "LINTARA_RECORD_EXIT": "1"}
-        if scale != 1:
+        if isinstance(scale, str):
+            subprocess.run(["xrdb", "-merge"], input=scale + "\n", text=True, check=True,
+                           env=dict(run.env, DISPLAY=self.display.name), timeout=30)
+        elif scale != 1:
             env["QT_SCALE_FACTOR"] = str(scale)
         self.session = Session(run, env, {})
 
