@@ -222,6 +222,14 @@ class OnX11(OnADesktop):
                               [desktop.x.get_atom_name(a)
                                for a in desktop.prop(options, "_NET_WM_STATE")])
                 desktop.shot(name + "-options")
+                # The first stop is a Choose Program button: its file dialog takes the
+                # focus, and gives it back to Options when cancelled.
+                s.xdo("key", "space")
+                dialog = int(s.window("^Open$"))
+                wait_for(lambda: desktop.active() == dialog, 10, "the file dialog to be active")
+                s.xdo("key", "Escape")
+                s.gone("^Open$")
+                wait_for(lambda: desktop.active() == options, 10, "Options to be active again")
             if closing == "keyboard":
                 s.xdo("key", "--delay", "60", *["Tab"] * TABS_TO_CANCEL, "space")
             else:
