@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <span>
 
+#include "core/window_fit.h"
 #include "platform/win32/text_convert.h"
 
 namespace lintara {
@@ -57,31 +59,36 @@ bool IsFormWindow(HWND hwnd) {
     return hwnd && ::GetClassNameW(hwnd, name, 32) && ::lstrcmpW(name, kClassName) == 0;
 }
 
-// The layouts were drawn for a smaller face than most systems' message font. Where a
-// label's caption would not fit on its one line, the labels take the same face a pixel
-// smaller until every caption reads whole; a label cannot wrap into a second line.
-HFONT FittingFont(LOGFONTW face, std::span<const ControlRow> controls, int dpi) {
-    HDC dc = ::GetDC(nullptr);
-    HFONT font = ::CreateFontIndirectW(&face);
-    for (int attempt = 0; dc && font && attempt < 4; ++attempt) {
-        HGDIOBJ previous = ::SelectObject(dc, font);
-        bool fits = true;
-        for (const ControlRow& c : controls) {
-            if (c.kind != ControlKind::Label) continue;
-            const std::wstring caption = WideFromUtf8(c.caption);
-            SIZE size{};
-            ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-            fits = fits && size.cx <= ScaleTwips(c.width, dpi);
-        }
-        ::SelectObject(dc, previous);
-        if (fits || face.lfHeight == 0) break;
-        face.lfHeight += face.lfHeight < 0 ? 1 : -1;
-        face.lfWidth = 0;
-        ::DeleteObject(font);
-        font = ::CreateFontIndirectW(&face);
-    }
-    if (dc) ::ReleaseDC(nullptr, dc);
-    return font;
+// The dpi the system gives the window now: where it runs per monitor, its monitor's.
+// Systems before per-monitor dpi have none other than the system's.
+int DpiOf(HWND hwnd, int fallback) {
+    using Function = UINT(WINAPI*)(HWND);
+    static const auto function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = function ? function(hwnd) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : fallback;
+}
+
+RECT WorkAreaOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor && ::GetMonitorInfoW(monitor, &info)) return info.rcWork;
+    RECT area;
+    if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return area;
+    return {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The system's message font at factor of its size at dpi.
+HFONT CreateFace(LOGFONTW face, double factor) {
+    const LONG height = std::lround(face.lfHeight * factor);
+    face.lfHeight = height != 0 ? height : (face.lfHeight < 0 ? -1 : 1);
+    face.lfWidth = std::lround(face.lfWidth * factor);
+    return ::CreateFontIndirectW(&face);
+}
+
+// A metric of the system's, which is for the system's dpi, at dpi.
+double MetricAt(int index, int dpi) {
+    return ::MulDiv(::GetSystemMetrics(index), dpi, SystemDpi());
 }
 
 }  // namespace
@@ -116,21 +123,12 @@ Win32Form::Win32Form(const FormTable& table, FormEvents& events, Form* owner, in
     : m_table(table),
       m_events(events),
       m_dpi(dpi > 0 ? dpi : SystemDpi()),
+      m_followsMonitor(dpi <= 0),
       m_order(TabOrderOf(table.controls)),
       m_selected(table.controls.size() + 1, -1) {
     RegisterFormClass(&Win32Form::WindowProc);
-
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        // The system's font is for the system's dpi; a window laid out for another
-        // scales it as one with its controls.
-        LOGFONTW face = metrics.lfMessageFont;
-        face.lfHeight = ::MulDiv(face.lfHeight, m_dpi, SystemDpi());
-        face.lfWidth = ::MulDiv(face.lfWidth, m_dpi, SystemDpi());
-        m_font = ::CreateFontIndirectW(&face);
-        m_labelFont = FittingFont(face, table.controls, m_dpi);
-    }
+    m_stacks = StackOrder();
+    m_widths = Widths();
 
     // Fixed single border; maximising is never offered.
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -138,32 +136,137 @@ Win32Form::Win32Form(const FormTable& table, FormEvents& events, Form* owner, in
     // A window owned by another has no taskbar button of its own.
     auto* ownerForm = dynamic_cast<Win32Form*>(owner);
     HWND parent = ownerForm && !table.taskbarButton ? ownerForm->window() : nullptr;
-    RECT frame{0, 0, ScaleTwips(table.width, m_dpi), ScaleTwips(table.height, m_dpi)};
+    // On the owner's monitor, or the primary one.
+    const RECT area = WorkAreaOf(parent ? ::MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST)
+                                        : ::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    RECT frame{0, 0, 0, 0};
     ::AdjustWindowRectEx(&frame, style, FALSE, 0);
-    // Made where it first shows, centred on the screen's work area, so that nothing
-    // moves it before; the title bar stays reachable on a screen smaller than the window.
-    const LONG width = frame.right - frame.left, height = frame.bottom - frame.top;
-    RECT area;
-    if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
-        area = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    }
-    const LONG left = std::max(area.left, area.left + (area.right - area.left - width) / 2);
-    const LONG top = std::max(area.top, area.top + (area.bottom - area.top - height) / 2);
+    const SIZE size = Scale(area, {frame.right - frame.left, frame.bottom - frame.top});
+    // Made where it first shows, centred on the work area, so that nothing moves it
+    // before.
+    const LONG left = std::max(area.left, area.left + (area.right - area.left - size.cx) / 2);
+    const LONG top = std::max(area.top, area.top + (area.bottom - area.top - size.cy) / 2);
     m_window =
         ::CreateWindowExW(0, kClassName, WideFromUtf8(table.caption).c_str(), style, left, top,
-                          width, height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
+                          size.cx, size.cy, parent, nullptr, ::GetModuleHandleW(nullptr), this);
+    // Where the system runs the window per monitor, that monitor's dpi may not be the
+    // system's.
+    if (m_window && m_followsMonitor && DpiOf(m_window, m_dpi) != m_dpi) {
+        RECT place;
+        ::GetWindowRect(m_window, &place);
+        Rescale(DpiOf(m_window, m_dpi), place);
+    }
     // The initial texts are the table's, not the user's: no change to report.
     m_fromCode = true;
     CreateControls();
     m_fromCode = false;
 }
 
+int Win32Form::Px(int twips) const {
+    // The tables' sizes hold exactly where the window fits.
+    if (m_fit == 1.0) return ScaleTwips(twips, m_dpi);
+    return static_cast<int>(std::lround(twips * m_dpi * m_fit / 1440.0));
+}
+
+// The fit factor and the face for m_dpi in a work area, for a frame of frame: the
+// window's outer size.
+SIZE Win32Form::Scale(const RECT& area, SIZE frame) {
+    m_fit = FitFactor(m_table.width * m_dpi / 1440.0, m_table.height * m_dpi / 1440.0, frame.cx,
+                      frame.cy, area.right - area.left, area.bottom - area.top);
+    // The face the controls hold now goes once they have the new one.
+    m_font = nullptr;
+    m_face = 1.0;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (dc && ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        // The system's font is for the system's dpi; a window laid out for another, or
+        // drawn smaller, scales it as one with its controls.
+        LOGFONTW face = metrics.lfMessageFont;
+        face.lfHeight = ::MulDiv(face.lfHeight, m_dpi, SystemDpi());
+        face.lfWidth = ::MulDiv(face.lfWidth, m_dpi, SystemDpi());
+        // Measured in the candidate face itself; one face is made per size tried.
+        HFONT candidate = nullptr;
+        double candidateFactor = 0;
+        HGDIOBJ previous = nullptr;
+        auto use = [&](double factor) {
+            if (candidate && factor == candidateFactor) return;
+            HFONT font = CreateFace(face, m_fit * factor);
+            HGDIOBJ was = ::SelectObject(dc, font);
+            if (!previous) previous = was;
+            if (candidate) ::DeleteObject(candidate);
+            candidate = font;
+            candidateFactor = factor;
+        };
+        use(1.0);
+        // Around a caption, as the system's controls draw it: a push button's 3-D edge
+        // and border on each side, an indicator and half a digit's width before an
+        // option button's or check box's text, a frame's title inset on each side.
+        INT digit = 0;
+        ::GetCharWidth32W(dc, L'0', L'0', &digit);
+        CaptionMargins margins;
+        margins.button = 2 * (MetricAt(SM_CXEDGE, m_dpi) + MetricAt(SM_CXBORDER, m_dpi));
+        margins.indicator = MetricAt(SM_CXMENUCHECK, m_dpi) + digit / 2;
+        margins.frame = 2.0 * ::MulDiv(8, m_dpi, 96);
+        const MeasureText measure = [&](const std::string& text, double factor) {
+            use(factor);
+            const std::wstring wide = WideFromUtf8(text);
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+            return TextExtent{static_cast<double>(extent.cx), static_cast<double>(extent.cy)};
+        };
+        std::vector<ControlRow> rows(m_table.controls.begin(), m_table.controls.end());
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i].width = m_widths[i];
+        m_face = CaptionFaceFactor(rows, m_dpi / 1440.0 * m_fit, margins, measure);
+        if (previous) ::SelectObject(dc, previous);
+        if (candidate) ::DeleteObject(candidate);
+        m_font = CreateFace(face, m_fit * m_face);
+    }
+    if (dc) ::DeleteDC(dc);
+    return {Px(m_table.width) + frame.cx, Px(m_table.height) + frame.cy};
+}
+
+// Lays the window out again for dpi, in place of suggested: its size, the fit to the
+// work area of the monitor there, every control's place, size and face.
+void Win32Form::Rescale(int dpi, const RECT& suggested) {
+    m_dpi = dpi;
+    HFONT previous = m_font;
+    const RECT area = WorkAreaOf(::MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
+    // The system has given the frame its size at the new dpi already.
+    RECT outer, inner;
+    ::GetWindowRect(m_window, &outer);
+    ::GetClientRect(m_window, &inner);
+    const SIZE size = Scale(
+        area, {outer.right - outer.left - inner.right, outer.bottom - outer.top - inner.bottom});
+    const LONG left = std::max(area.left, std::min(suggested.left, area.right - size.cx));
+    const LONG top = std::max(area.top, std::min(suggested.top, area.bottom - size.cy));
+    ::SetWindowPos(m_window, nullptr, left, top, size.cx, size.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const ControlRow& c = m_table.controls[i];
+        ::SetWindowPos(m_controls[i], nullptr, Px(c.left), Px(c.top), Px(m_widths[i]), BoxHeight(c),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        ApplyFace(i);
+    }
+    if (m_toolTip && m_font) {
+        ::SendMessageW(m_toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    }
+    if (previous) ::DeleteObject(previous);
+    if (!m_controls.empty()) {
+        ClipOverlaps();
+        ::InvalidateRect(m_window, nullptr, TRUE);
+    }
+}
+
+// The height of a control's window: a combo box's includes its dropped list.
+int Win32Form::BoxHeight(const ControlRow& c) const {
+    return Px(c.height) + (c.kind == ControlKind::ComboBox ? Px(kListDrop) : 0);
+}
+
 Win32Form::~Win32Form() {
     m_closing = true;
     if (m_window && ::IsWindow(m_window)) ::DestroyWindow(m_window);
-    for (HFONT font : {m_font, m_labelFont}) {
-        if (font) ::DeleteObject(font);
-    }
+    if (m_font) ::DeleteObject(m_font);
     // The class's icon stays with the class.
     if (m_buttonIcon && m_ownButtonIcon) ::DestroyIcon(m_buttonIcon);
 }
@@ -175,7 +278,6 @@ void Win32Form::CreateControls() {
     // below its siblings: no control has to move afterwards. Frames come before what
     // they hold in every table, so a frame exists before its own list is made.
     // Their group and tab-stop bits too are theirs from the start.
-    m_stacks = StackOrder();
     const std::vector<LONG_PTR> groups = GroupStyles();
     for (const std::vector<int>& stack : m_stacks) {
         for (const int index : stack) {
@@ -197,7 +299,6 @@ void Win32Form::CreateControl(std::size_t i, DWORD groupStyle, HINSTANCE instanc
     const wchar_t* className = WC_BUTTONW;
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | groupStyle;
     DWORD exStyle = 0;
-    int height = ScaleTwips(c.height, m_dpi);
     switch (c.kind) {
         case ControlKind::Frame:
             style |= BS_GROUPBOX | WS_CLIPCHILDREN;
@@ -218,8 +319,6 @@ void Win32Form::CreateControl(std::size_t i, DWORD groupStyle, HINSTANCE instanc
             className = WC_COMBOBOXW;
             style |= WS_TABSTOP | WS_VSCROLL |
                      (c.editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
-            // The window of a combo box includes its dropped list.
-            height += ScaleTwips(kListDrop, m_dpi);
             break;
         case ControlKind::CheckBox:
             style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE;
@@ -233,12 +332,10 @@ void Win32Form::CreateControl(std::size_t i, DWORD groupStyle, HINSTANCE instanc
     }
     HWND hwnd = ::CreateWindowExW(
         exStyle, className, c.picture || c.kind == ControlKind::ComboBox ? L"" : caption.c_str(),
-        style, ScaleTwips(c.left, m_dpi), ScaleTwips(c.top, m_dpi), ScaleTwips(c.width, m_dpi),
-        height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(static_cast<int>(i)))),
-        instance, nullptr);
+        style, Px(c.left), Px(c.top), Px(m_widths[i]), BoxHeight(c), parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(static_cast<int>(i)))), instance,
+        nullptr);
     m_controls[i] = hwnd;
-    HFONT font = c.kind == ControlKind::Label && m_labelFont ? m_labelFont : m_font;
-    if (font) ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     switch (c.kind) {
         case ControlKind::Frame:
             // Subclassed by hand: the common controls' way reads a window property
@@ -252,38 +349,48 @@ void Win32Form::CreateControl(std::size_t i, DWORD groupStyle, HINSTANCE instanc
             // is the user's: the initial text, given at creation, is whole.
             ::SendMessageW(hwnd, EM_LIMITTEXT, c.maxLength > 0 ? c.maxLength : 0, 0);
             break;
-        case ControlKind::ComboBox: {
+        case ControlKind::ComboBox:
             if (c.editable) ::SetWindowTextW(hwnd, caption.c_str());
-            // The closed box stands at the table's height: its selection field
-            // grows or shrinks by what the box is off.
-            const int wanted = ScaleTwips(c.height, m_dpi);
-            for (int attempt = 0; attempt < 3; ++attempt) {
-                RECT box;
-                ::GetWindowRect(hwnd, &box);
-                const int off = wanted - static_cast<int>(box.bottom - box.top);
-                const auto field = static_cast<int>(
-                    ::SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-                if (off == 0 || field <= 0 || field + off <= 0) break;
-                ::SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + off);
-            }
-            break;
-        }
-        case ControlKind::CommandButton:
-            if (c.picture) {
-                // The window's icon where it has the size: one image less to load.
-                const int size = ::MulDiv(32, m_dpi, 96);
-                if (!m_buttonIcon) {
-                    m_buttonIcon =
-                        reinterpret_cast<HICON>(::GetClassLongPtrW(m_window, GCLP_HICON));
-                    m_ownButtonIcon = !m_buttonIcon || size != ::GetSystemMetrics(SM_CXICON);
-                    if (m_ownButtonIcon) m_buttonIcon = LoadAppIcon(size);
-                }
-                ::SendMessageW(hwnd, BM_SETIMAGE, IMAGE_ICON,
-                               reinterpret_cast<LPARAM>(m_buttonIcon));
-            }
             break;
         default:
             break;
+    }
+    ApplyFace(i);
+}
+
+// What a control takes from the window's scale besides its place: the face, a combo
+// box's height, the icon button's icon.
+void Win32Form::ApplyFace(std::size_t i) {
+    const ControlRow& c = m_table.controls[i];
+    HWND hwnd = m_controls[i];
+    if (m_font) ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    if (c.kind == ControlKind::ComboBox) {
+        // The closed box stands at the table's height: its selection field grows or
+        // shrinks by what the box is off.
+        const int wanted = Px(c.height);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            RECT box;
+            ::GetWindowRect(hwnd, &box);
+            const int off = wanted - static_cast<int>(box.bottom - box.top);
+            const auto field = static_cast<int>(
+                ::SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+            if (off == 0 || field <= 0 || field + off <= 0) break;
+            ::SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + off);
+        }
+    }
+    if (c.kind == ControlKind::CommandButton && c.picture) {
+        // The icon takes the window's scale too; the window's own where it has the
+        // size: one image less to load.
+        const int size = std::max(1, static_cast<int>(std::lround(32.0 * m_dpi / 96 * m_fit)));
+        if (!m_buttonIcon || size != m_buttonIconSize) {
+            HICON previous = m_ownButtonIcon ? m_buttonIcon : nullptr;
+            m_buttonIcon = reinterpret_cast<HICON>(::GetClassLongPtrW(m_window, GCLP_HICON));
+            m_ownButtonIcon = !m_buttonIcon || size != ::GetSystemMetrics(SM_CXICON);
+            if (m_ownButtonIcon) m_buttonIcon = LoadAppIcon(size);
+            m_buttonIconSize = size;
+            ::SendMessageW(hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(m_buttonIcon));
+            if (previous) ::DestroyIcon(previous);
+        }
     }
 }
 
@@ -363,6 +470,29 @@ void Win32Form::ApplyZOrder() {
             stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(at), child);
         }
     }
+}
+
+// An option button or check box wider than its column reaches over the sibling beside
+// it: where that sibling stands below it, it ends where the sibling starts, and so wraps
+// its caption where it shows. Per control, its width in twips.
+std::vector<int> Win32Form::Widths() const {
+    std::vector<int> widths;
+    for (const ControlRow& c : m_table.controls) widths.push_back(c.width);
+    for (const std::vector<int>& stack : m_stacks) {
+        for (std::size_t up = 0; up < stack.size(); ++up) {
+            const ControlRow& a = Row(stack[up]);
+            if (a.kind != ControlKind::OptionButton && a.kind != ControlKind::CheckBox) continue;
+            int& width = widths[static_cast<std::size_t>(stack[up])];
+            for (std::size_t down = up + 1; down < stack.size(); ++down) {
+                const ControlRow& b = Row(stack[down]);
+                const bool beside = b.kind != ControlKind::Frame && b.left > a.left &&
+                                    b.left < a.left + width && b.top <= a.top &&
+                                    b.top + b.height >= a.top + a.height;
+                if (beside) width = b.left - a.left;
+            }
+        }
+    }
+    return widths;
 }
 
 // Where a control's rectangle reaches over a sibling below it (an option button wider
@@ -570,6 +700,10 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == kTimerId) m_events.Timer();
+            return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another dpi: laid out for it, and fitted to it.
+            Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_CLOSE:
             // The user closes the window from its title bar.

@@ -16,7 +16,7 @@ inline int ScaleTwips(int twips, int dpi) {
     return ::MulDiv(twips, dpi, 1440);
 }
 
-// The dots per inch of the system, as the windows are laid out for.
+// The dots per inch of the system, as the windows are first laid out for.
 int SystemDpi();
 
 // The tables' captions and tooltips are UTF-8; control texts are not (see TextIsUtf8).
@@ -26,7 +26,9 @@ std::string Utf8FromWide(const std::wstring& text);
 class Win32Form : public Form {
   public:
     // owner, when given, is a Win32Form: a window without a taskbar button of its own
-    // is owned by it. dpi 0 takes the system's.
+    // is owned by it. dpi 0 takes the system's, or its monitor's where the system runs
+    // the window per monitor. A window whose table would not fit the work area of its
+    // monitor is drawn smaller as one (see FitFactor).
     Win32Form(const FormTable& table, FormEvents& events, Form* owner, int dpi = 0);
     ~Win32Form() override;
     Win32Form(const Win32Form&) = delete;
@@ -61,6 +63,12 @@ class Win32Form : public Form {
     HWND control(int index) const { return m_controls[static_cast<std::size_t>(index)]; }
     HWND toolTip() const { return m_toolTip; }
     int dpi() const { return m_dpi; }
+    // The factor by which the window is drawn smaller to fit its monitor (1: it fits),
+    // and that of the one face every caption fits in (see CaptionFaceFactor).
+    double fitFactor() const { return m_fit; }
+    double faceFactor() const { return m_face; }
+    // A place or size of the table in pixels, at the dpi and fit factor.
+    int Px(int twips) const;
     // The control id of a table index (ids 1 and 2 are the dialog manager's OK and Cancel).
     static int IdOf(int index) { return 100 + index; }
 
@@ -75,10 +83,15 @@ class Win32Form : public Form {
     static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Command(int index, int code);
+    SIZE Scale(const RECT& area, SIZE frame);
+    void Rescale(int dpi, const RECT& suggested);
+    int BoxHeight(const ControlRow& c) const;
     void CreateControls();
     void CreateControl(std::size_t index, DWORD groupStyle, HINSTANCE instance);
+    void ApplyFace(std::size_t index);
     void CreateToolTip();
     std::vector<std::vector<int>> StackOrder() const;
+    std::vector<int> Widths() const;
     void ApplyZOrder();
     std::vector<LONG_PTR> GroupStyles() const;
     void UpdateGroupStops();
@@ -92,11 +105,14 @@ class Win32Form : public Form {
     const FormTable& m_table;
     FormEvents& m_events;
     int m_dpi;
+    bool m_followsMonitor;  // no dpi was given: the monitor's is taken
+    double m_fit = 1.0;
+    double m_face = 1.0;
     HWND m_window = nullptr;
     HWND m_toolTip = nullptr;
-    HFONT m_font = nullptr;
-    HFONT m_labelFont = nullptr;  // the same face, as small as the labels need
+    HFONT m_font = nullptr;  // the one face of every control
     HICON m_buttonIcon = nullptr;
+    int m_buttonIconSize = 0;
     bool m_ownButtonIcon = false;  // not the class's: destroyed with the form
     std::vector<HWND> m_controls;
     std::vector<int> m_order;     // every control, by tab index
@@ -106,6 +122,7 @@ class Win32Form : public Form {
     // Per container (the window, then each control as a frame): its children as they
     // stand in the Z order, from the top.
     std::vector<std::vector<int>> m_stacks;
+    std::vector<int> m_widths;    // per control: its width in twips (see Widths)
     static WNDPROC s_buttonProc;  // what a frame's messages go on to
     HWND m_savedFocus = nullptr;
     bool m_fromCode = false;  // a change made through this interface, not by the user

@@ -1,11 +1,13 @@
 // The Win32 renderer against the control tables: every control's place, size, caption,
-// kind and settings, the tab order, the tooltips and the window's frame, at 96 and 144 dpi.
+// kind and settings, the tab order, the tooltips, the face and the window's frame, at 96,
+// 144 and 192 dpi, and after a move to a monitor of another dpi.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +98,26 @@ std::vector<int> DialogStops(const Win32Form& form, const FormTable& table) {
     return stops;
 }
 
+// Where an option button or check box reaches over the sibling beside it, it ends where
+// that sibling starts (in twips); else its own right edge.
+int RightEdge(const FormTable& table, std::size_t index) {
+    const ControlRow& a = table.controls[index];
+    int right = a.left + a.width;
+    if (a.kind != ControlKind::OptionButton && a.kind != ControlKind::CheckBox) return right;
+    for (const ControlRow& b : table.controls) {
+        if (&b == &a || b.container != a.container || b.kind == ControlKind::Frame) continue;
+        if (b.left > a.left && b.left < right && b.top <= a.top &&
+            b.top + b.height >= a.top + a.height) {
+            right = b.left;
+        }
+    }
+    return right;
+}
+
 struct Case {
     const char* window;
     int dpi;
+    int fromDpi = 0;  // made at this dpi first, then moved to a monitor of dpi
 };
 
 class Win32FormTest : public ::testing::TestWithParam<Case> {
@@ -106,14 +125,30 @@ class Win32FormTest : public ::testing::TestWithParam<Case> {
     void SetUp() override {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         ::InitCommonControlsEx(&controls);
-        m_main = std::make_unique<Win32Form>(Lintara::Layout(), m_events, nullptr, GetParam().dpi);
-        m_options = std::make_unique<Win32Form>(LintaraOptions::Layout(), m_events, m_main.get(),
-                                                GetParam().dpi);
+        const int first = GetParam().fromDpi ? GetParam().fromDpi : GetParam().dpi;
+        m_main = std::make_unique<Win32Form>(Lintara::Layout(), m_events, nullptr, first);
+        m_options =
+            std::make_unique<Win32Form>(LintaraOptions::Layout(), m_events, m_main.get(), first);
+        if (GetParam().fromDpi) {
+            // What the system sends a window moved to a monitor of another dpi.
+            for (Win32Form* form : {m_main.get(), m_options.get()}) {
+                RECT suggested;
+                ::GetWindowRect(form->window(), &suggested);
+                ::SendMessageW(form->window(), WM_DPICHANGED,
+                               MAKEWPARAM(GetParam().dpi, GetParam().dpi),
+                               reinterpret_cast<LPARAM>(&suggested));
+            }
+        }
     }
     bool IsMain() const { return std::string(GetParam().window) == "main"; }
     Win32Form& form() { return IsMain() ? *m_main : *m_options; }
     const FormTable& table() { return IsMain() ? Lintara::Layout() : LintaraOptions::Layout(); }
-    int Px(int twips) { return ScaleTwips(twips, GetParam().dpi); }
+    // Places and sizes all take the one fit factor; exactly the table's where it is 1.
+    int Px(int twips) {
+        const double fit = form().fitFactor();
+        if (fit == 1.0) return ScaleTwips(twips, GetParam().dpi);
+        return static_cast<int>(std::lround(twips * GetParam().dpi * fit / 1440.0));
+    }
 
     NoEvents m_events;
     std::unique_ptr<Win32Form> m_main, m_options;
@@ -131,7 +166,7 @@ TEST_P(Win32FormTest, EveryControlStandsWhereTheTableSays) {
         const RECT r = PlaceOf(hwnd);
         EXPECT_EQ(r.left, Px(c.left));
         EXPECT_EQ(r.top, Px(c.top));
-        EXPECT_EQ(r.right - r.left, Px(c.width));
+        EXPECT_EQ(r.right - r.left, Px(RightEdge(table(), i) - c.left));
         if (c.kind == ControlKind::ComboBox) {
             // A combo box's window is its closed box (the list drops below it), which the
             // system keeps tall enough for its font: at 144 dpi 2 pixels more.
@@ -203,7 +238,17 @@ TEST_P(Win32FormTest, EveryControlHasTheKindCaptionAndSettingsOfTheTable) {
                 EXPECT_EQ((style & BS_ICON) != 0, c.picture);
                 if (c.picture) {
                     EXPECT_EQ(TextOf(hwnd), "");
-                    EXPECT_TRUE(::SendMessageW(hwnd, BM_GETIMAGE, IMAGE_ICON, 0));
+                    // The icon takes the window's scale as the button does.
+                    const auto icon =
+                        reinterpret_cast<HICON>(::SendMessageW(hwnd, BM_GETIMAGE, IMAGE_ICON, 0));
+                    ICONINFO info{};
+                    ASSERT_TRUE(icon && ::GetIconInfo(icon, &info));
+                    BITMAP mask{};
+                    ::GetObjectW(info.hbmMask, sizeof mask, &mask);
+                    for (HBITMAP bitmap : {info.hbmMask, info.hbmColor}) {
+                        if (bitmap) ::DeleteObject(bitmap);
+                    }
+                    EXPECT_NEAR(mask.bmWidth, 32.0 * GetParam().dpi / 96 * form().fitFactor(), 1);
                 } else {
                     EXPECT_EQ(TextOf(hwnd), c.caption);
                 }
@@ -317,23 +362,90 @@ TEST_P(Win32FormTest, TheWindowHasAFixedBorderAndItsTitleBarButtons) {
     EXPECT_TRUE(::GetClassLongPtrW(window, GCLP_HICONSM));
 }
 
-TEST_P(Win32FormTest, TheWindowFirstShowsCentredOnTheWorkArea) {
-    RECT area, place;
-    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+TEST_P(Win32FormTest, TheWindowFitsTheWorkAreaOfItsMonitorCentredWhenFirstShown) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(form().window(), MONITOR_DEFAULTTONEAREST),
+                                  &monitor));
+    const RECT& area = monitor.rcWork;
     form().Show();
+    RECT place, inside;
     ::GetWindowRect(form().window(), &place);
+    ::GetClientRect(form().window(), &inside);
     const LONG width = place.right - place.left, height = place.bottom - place.top;
-    EXPECT_EQ(place.left, std::max(area.left, area.left + (area.right - area.left - width) / 2));
-    EXPECT_EQ(place.top, std::max(area.top, area.top + (area.bottom - area.top - height) / 2));
+    EXPECT_GE(place.left, area.left);
+    EXPECT_GE(place.top, area.top);
+    EXPECT_LE(place.right, area.right);
+    EXPECT_LE(place.bottom, area.bottom);
+    // Drawn smaller only where the table's size with the frame would not fit, and then
+    // just enough: it meets the work area's edges across or down.
+    const LONG frameWidth = width - inside.right, frameHeight = height - inside.bottom;
+    const bool fits =
+        ScaleTwips(table().width, GetParam().dpi) + frameWidth <= area.right - area.left &&
+        ScaleTwips(table().height, GetParam().dpi) + frameHeight <= area.bottom - area.top;
+    if (fits) {
+        EXPECT_EQ(form().fitFactor(), 1.0);
+    } else {
+        EXPECT_LT(form().fitFactor(), 1.0);
+        EXPECT_TRUE(area.right - area.left - width <= 1 || area.bottom - area.top - height <= 1);
+    }
+    if (!GetParam().fromDpi) {
+        EXPECT_EQ(place.left,
+                  std::max(area.left, area.left + (area.right - area.left - width) / 2));
+        EXPECT_EQ(place.top, std::max(area.top, area.top + (area.bottom - area.top - height) / 2));
+    }
     form().Hide();
 }
 
+TEST_P(Win32FormTest, OneFaceHoldsEveryCaptionWhole) {
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(form().control(0), WM_GETFONT, 0, 0));
+    ASSERT_TRUE(font);
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ previous = ::SelectObject(dc, font);
+    for (std::size_t i = 0; i < table().controls.size(); ++i) {
+        const ControlRow& c = table().controls[i];
+        SCOPED_TRACE(c.name);
+        HWND hwnd = form().control(static_cast<int>(i));
+        EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageW(hwnd, WM_GETFONT, 0, 0)), font);
+        // A label's one line, and a push button's inside its 3-D edge and the text's
+        // margin, which the system's button clips its caption to.
+        const bool button = c.kind == ControlKind::CommandButton && !c.picture;
+        if (!button && c.kind != ControlKind::Label) continue;
+        const std::wstring caption = lintara::WideFromUtf8(c.caption);
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        RECT inside;
+        ::GetClientRect(hwnd, &inside);
+        EXPECT_LE(extent.cx, inside.right - (button ? 6 : 0));
+    }
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(nullptr, dc);
+    // The system's face at the window's dpi, scaled by the fit and the face factor.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    LOGFONTW face{};
+    ::GetObjectW(font, sizeof face, &face);
+    const double expected =
+        ::MulDiv(metrics.lfMessageFont.lfHeight, GetParam().dpi, lintara::SystemDpi()) *
+        form().fitFactor() * form().faceFactor();
+    EXPECT_NEAR(face.lfHeight, expected, 0.51);
+    EXPECT_GE(form().faceFactor(), 0.5);
+    EXPECT_LE(form().faceFactor(), 1.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWindows, Win32FormTest,
-                         ::testing::Values(Case{"main", 96}, Case{"main", 144}, Case{"options", 96},
-                                           Case{"options", 144}),
+                         ::testing::Values(Case{"main", 96}, Case{"main", 144}, Case{"main", 192},
+                                           Case{"options", 96}, Case{"options", 144},
+                                           Case{"options", 192}, Case{"main", 144, 96},
+                                           Case{"options", 192, 96}),
                          [](const auto& info) {
-                             return std::string(info.param.window) + "_at_" +
-                                    std::to_string(info.param.dpi) + "_dpi";
+                             std::string name = std::string(info.param.window) + "_at_" +
+                                                std::to_string(info.param.dpi) + "_dpi";
+                             if (info.param.fromDpi) {
+                                 name += "_from_" + std::to_string(info.param.fromDpi);
+                             }
+                             return name;
                          });
 
 TEST(Win32Scaling, TwipsScaleAsOneAtEveryDpi) {
