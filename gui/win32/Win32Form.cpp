@@ -133,9 +133,13 @@ Win32Form::Win32Form(const FormTable& table, FormEvents& events, Form* owner, in
     // Fixed single border; maximising is never offered.
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     if (table.minimizeButton) style |= WS_MINIMIZEBOX;
-    // A window owned by another has no taskbar button of its own.
+    // A window owned by another has no taskbar button of its own. It is a pop-up, as
+    // the system's dialog boxes are: a window manager that gives the focus to a new
+    // dialog of the window it has focused, but none to a window off the taskbar
+    // otherwise, then gives it the focus.
     auto* ownerForm = dynamic_cast<Win32Form*>(owner);
     HWND parent = ownerForm && !table.taskbarButton ? ownerForm->window() : nullptr;
+    if (parent) style |= WS_POPUP;
     // On the owner's monitor, or the primary one.
     const RECT area = WorkAreaOf(parent ? ::MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST)
                                         : ::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));

@@ -352,6 +352,8 @@ TEST_P(Win32FormTest, TheWindowHasAFixedBorderAndItsTitleBarButtons) {
     EXPECT_FALSE(exStyle & WS_EX_TOOLWINDOW);
     EXPECT_FALSE(exStyle & WS_EX_APPWINDOW);
     EXPECT_EQ(::GetWindow(window, GW_OWNER), IsMain() ? nullptr : m_main->window());
+    // An owned window is a pop-up, as dialog boxes are (window managers focus those).
+    EXPECT_EQ((style & WS_POPUP) != 0, !IsMain());
     EXPECT_EQ(TextOf(window), table().caption);
     RECT inside;
     ::GetClientRect(window, &inside);
