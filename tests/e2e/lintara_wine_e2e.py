@@ -4,10 +4,13 @@ real MessageBoxW boxes, the real GetOpenFileNameW dialog, the real private-profi
 functions, with a recorder standing in for each client program. A peek program reads
 what a box or a control shows, as the user's eyes would. Screenshots of both windows
 go beside Lintara.exe.
-Usage: lintara_wine_e2e.py LINTARA_EXE RECORDER_EXE  (WINEPREFIX and DISPLAY set; the
-prefix has one running wineserver)"""
+Usage: lintara_wine_e2e.py LINTARA_EXE RECORDER_EXE [WineEndToEnd | WineDesktops]
+(WINEPREFIX and DISPLAY set; the prefix has one running wineserver). WineDesktops wants a
+display and a prefix of its own with a screen of 1366x768: it changes how Wine meets the
+window manager, and starts one."""
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -50,7 +53,7 @@ OPTIONS = {
     "CancelButton": (5160, 9120, 1095, 375, None), "OKButton": (3960, 9120, 1095, 375, None),
 }
 # Control ids: 100 + the index in the window's table.
-MAIN_IDS = {"ConnectButton": 102, "ConnectText": 103, "PortText": 104}
+MAIN_IDS = {"ConnectButton": 102, "ConnectText": 103, "PortText": 104, "Options": 117}
 OPTIONS_IDS = {"TSText": 101, "TSChooseButton": 102, "RDPConsoleCommandLineOptionsText": 109,
                "SSHText": 121}
 WINDOWS_SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
@@ -79,11 +82,14 @@ def pixels(twips, dpi=96):
     return (twips * dpi + 720) // 1440
 
 
-def twips_center(table, frames, name, dpi=96):
+def twips_center(table, frames, name, dpi=96, fit=1.0):
     left, top, width, height, frame = table[name]
     if frame:
         left += frames[frame][0]
         top += frames[frame][1]
+    if fit != 1.0:
+        # A window drawn smaller to fit its screen: every place takes the one factor.
+        return tuple(round(t * dpi * fit / 1440) for t in (left + width // 2, top + height // 2))
     return (pixels(left + width // 2, dpi), pixels(top + height // 2, dpi))
 
 
@@ -124,7 +130,10 @@ class Session:
     it for ping, net and explorer, and one for the configured clients."""
 
     def __init__(self, ini=SAMPLE, arguments=(), recorders=("ping", "net", "explorer"),
-                 environment=None):
+                 environment=None, managed=False):
+        # Under a window manager the pointer only moves and clicks: the manager gives
+        # the focus, as it does to a user.
+        self.managed = managed
         self.folder = tempfile.mkdtemp(prefix="lintara-wine-")
         self.program = os.path.join(self.folder, "Lintara.exe")
         shutil.copy(LINTARA, self.program)
@@ -223,7 +232,8 @@ class Session:
     def focus(self, window, x=20, y=8):
         # Without a window manager the focus follows the pointer.
         self.xdo("mousemove", "--window", window, str(x), str(y))
-        self.xdo("windowfocus", "--sync", window)
+        if not self.managed:
+            self.xdo("windowfocus", "--sync", window)
 
     def click(self, window, place, client_size):
         dx, dy = self.client_origin(window, *client_size)
@@ -239,12 +249,15 @@ class Session:
         self.click(window, twips_center(OPTIONS, OPTIONS_FRAMES, name), (422, 640))
 
     def keys(self, window, *keys):
-        self.focus(window)
+        """Keys typed into window; window None: into whatever window has the focus."""
+        if window is not None:
+            self.focus(window)
         self.xdo("key", "--delay", "40", *keys)
         time.sleep(0.15)
 
     def type(self, window, text):
-        self.focus(window)
+        if window is not None:
+            self.focus(window)
         self.xdo("type", "--delay", "30", text)
         time.sleep(0.15)
 
@@ -560,6 +573,166 @@ class WineEndToEnd(unittest.TestCase):
                         s.close()
         finally:
             set_dpi(96)
+
+
+def wine_x11(value):
+    """Whether Wine's windows are handed to a window manager, which frames them."""
+    for name in ("Managed", "Decorated"):
+        wine("reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", name, "/t", "REG_SZ", "/d",
+             value, "/f")
+
+
+class WindowManager:
+    """openbox on the display, with the system's settings (click to focus, new windows
+    focused) and nothing of the user's; stopped by its id."""
+
+    def __init__(self, x):
+        self.x = x
+        self.folder = tempfile.mkdtemp(prefix="lintara-wine-wm-")
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                   XDG_CACHE_HOME=os.path.join(self.folder, "cache"))
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        check = x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for(lambda: x.screen().root.get_full_property(check, X.AnyPropertyType),
+                 what="openbox to manage the screen")
+
+    def active(self):
+        value = self.x.screen().root.get_full_property(
+            self.x.intern_atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+        return str(value.value[0]) if value and len(value.value) else None
+
+    def frame(self, window):
+        """The manager's frame round a window: left, right, top, bottom."""
+        value = self.x.create_resource_object("window", int(window)).get_full_property(
+            self.x.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
+        return tuple(value.value) if value else (0, 0, 0, 0)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class WineDesktops(unittest.TestCase):
+    """Both windows on a screen of 1366x768 at 192 dpi, where Options is drawn smaller to
+    fit, and under a window manager that frames and focuses Wine's windows itself: the
+    windows lie on the screen with their frames, Options opened by a click holds the focus,
+    its OK saves and its Cancel does not, and the main window comes back active with the
+    focus on the button that opened Options."""
+
+    SCREEN = (1366, 768)
+    # (desktop, dpi, under openbox, how Options closes: "OK", "Cancel", or "keys" for Tab
+    # and Space onto Cancel after an edit typed into the first field)
+    DESKTOPS = [
+        ("192dpi", 192, False, ("OK", "Cancel")),
+        ("openbox", 96, True, ("keys", "OK")),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = xdisplay.Display()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
+
+    def test_options_on_every_desktop(self):
+        screen = self.x.screen()
+        self.assertEqual((screen.width_in_pixels, screen.height_in_pixels), self.SCREEN)
+        for desktop, dpi, managed, closes in self.DESKTOPS:
+            with self.subTest(desktop):
+                set_dpi(dpi)
+                manager = None
+                if managed:
+                    wine_x11("Y")
+                    manager = WindowManager(self.x)
+                try:
+                    self.check_desktop(desktop, dpi, manager, closes)
+                finally:
+                    if manager:
+                        manager.stop()
+                        wine_x11("N")
+                    set_dpi(96)
+
+    def outer(self, s, manager, window):
+        """The window with its frame, on the screen: left, top, right, bottom."""
+        g = s.geometry(window)
+        left, right, top, bottom = manager.frame(window) if manager else (0, 0, 0, 0)
+        return (g["X"] - left, g["Y"] - top, g["X"] + g["WIDTH"] + right,
+                g["Y"] + g["HEIGHT"] + bottom)
+
+    def assert_on_screen(self, s, manager, window, what):
+        left, top, right, bottom = self.outer(s, manager, window)
+        self.assertTrue(0 <= left and 0 <= top and right <= self.SCREEN[0] and
+                        bottom <= self.SCREEN[1], "%s lies at %s" % (what, (left, top, right,
+                                                                            bottom)))
+
+    def shoot(self, name):
+        time.sleep(1.0)
+        save_png(os.path.join(SHOTS, name), 0, 0, self.SCREEN[0], self.SCREEN[1],
+                 self.x.screen())
+
+    def check_desktop(self, desktop, dpi, manager, closes):
+        s = Session(managed=bool(manager))
+        try:
+            main = s.window(MAIN_TITLE)
+            wait_for(lambda: s.peek("focus", MAIN_TITLE), what="the main window's focus")
+            if manager:
+                wait_for(lambda: manager.active() == main, what="the main window to be active")
+            # The main window fits either screen: its table's size holds exactly, and the
+            # frame is the rest of what is on the screen.
+            size = (pixels(6795, dpi), pixels(3675, dpi))
+            g = s.geometry(main)
+            border, caption = s.client_origin(main, *size)
+            self.assertEqual(g["WIDTH"] - 2 * border, size[0])
+            frame = (g["WIDTH"] - size[0], g["HEIGHT"] - size[1])
+            self.assert_on_screen(s, manager, main, "the main window")
+            self.shoot("wine_desktop_%s_main.png" % desktop)
+            before = s.settings()
+            for close in closes:
+                s.click(main, twips_center(MAIN, MAIN_FRAMES, "Options", dpi), size)
+                options = s.window(OPTIONS_TITLE)
+                s.gone(MAIN_TITLE)
+                # Options holds the focus as it opens: the manager made it the active
+                # window, and its first control has the focus.
+                if manager:
+                    wait_for(lambda: manager.active() == options,
+                             what="Options to be active (active: %s)" % manager.active())
+                self.assertEqual(s.focused(OPTIONS_TITLE), OPTIONS_IDS["TSChooseButton"])
+                self.assert_on_screen(s, manager, options, "Options")
+                g = s.geometry(options)
+                osize = (g["WIDTH"] - frame[0], g["HEIGHT"] - frame[1])
+                fit = osize[1] / (9600 * dpi / 1440)
+                self.assertAlmostEqual(osize[0] / (6330 * dpi / 1440), fit, delta=0.01)
+                if close == closes[0]:
+                    self.shoot("wine_desktop_%s_options.png" % desktop)
+                place = lambda name: twips_center(OPTIONS, OPTIONS_FRAMES, name, dpi, fit)
+                if close == "keys":
+                    # From the first stop: the Remote Desktop program box, then on to
+                    # Cancel.
+                    s.keys(None, "Tab")
+                    s.type(None, "edited")
+                    s.keys(None, *["Tab"] * 5, "space")
+                else:
+                    s.click(options, place("TSCommandLineOptionsText"), osize)
+                    s.keys(options, "End")
+                    s.type(options, " /f")
+                    s.click(options, place(close + "Button"), osize)
+                s.gone(OPTIONS_TITLE)
+                main = s.window(MAIN_TITLE)
+                if manager:
+                    wait_for(lambda: manager.active() == main,
+                             what="the main window to be active again")
+                self.assertEqual(s.focused(MAIN_TITLE), MAIN_IDS["Options"])
+                if close == "OK":
+                    self.assertIn(b"Options=/v:HOST:PORT /f\r\n", s.settings())
+                    before = s.settings()
+                else:
+                    self.assertEqual(s.settings(), before)
+                self.assertTrue(s.alive())
+        finally:
+            s.close()
 
 
 if __name__ == "__main__":
