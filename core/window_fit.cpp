@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 namespace lintara {
@@ -52,10 +51,18 @@ double Inset(const ControlRow& c, const CaptionMargins& margins) {
 // of its own and does not fit.
 int WrappedLines(const std::string& text, double room, const MeasureText& measure, double face,
                  bool& tooWide) {
-    std::istringstream words(text);
-    std::string word, line;
+    // Words split at blanks by hand: string streams would bring the whole of the
+    // standard library's streams into a program that has none.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::string line;
     int lines = 0;
-    while (words >> word) {
+    for (std::size_t at = 0; at < text.size();) {
+        while (at < text.size() && blank(text[at])) ++at;
+        std::size_t end = at;
+        while (end < text.size() && !blank(text[end])) ++end;
+        if (end == at) break;
+        const std::string word = text.substr(at, end - at);
+        at = end;
         const std::string longer = line.empty() ? word : line + " " + word;
         if (line.empty() || measure(longer, face).width <= room) {
             line = longer;
