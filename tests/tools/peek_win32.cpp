@@ -2,10 +2,16 @@
 //   peek message TITLE     the text of the message box titled TITLE
 //   peek focus TITLE       the control id that holds the focus in the window titled TITLE
 //   peek text TITLE ID     the text of control ID in the window titled TITLE
+//   peek names TITLE       as a screen reader hears them: per control that takes the focus
+//                          (a tab stop, or an option button of a group), a line
+//                          "ID<tab>ROLE<tab>NAME" with its MSAA role and name; an editable
+//                          combo box has a second line for its edit, which holds the focus
 // Exits 1 when the window or control is not there. Output is UTF-8.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,67 @@ std::wstring TextOf(HWND hwnd) {
     return std::wstring(text, static_cast<std::size_t>(n));
 }
 
+BOOL CALLBACK Collect(HWND hwnd, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(hwnd);
+    return TRUE;
+}
+
+bool TakesFocus(HWND hwnd) {
+    const LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE);
+    if (style & WS_TABSTOP) return true;
+    wchar_t name[32] = L"";
+    ::GetClassNameW(hwnd, name, 32);
+    const LONG_PTR type = style & BS_TYPEMASK;
+    return ::lstrcmpiW(name, L"Button") == 0 &&
+           (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+// What the system's accessibility layer answers for a window, as another process asks.
+std::wstring Heard(HWND hwnd, int id) {
+    std::wstring line = std::to_wstring(id) + L"\t";
+    IAccessible* object = nullptr;
+    // __uuidof: mingw's oleacc import library names IID_IAccessible as a function.
+    if (FAILED(::AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT),
+                                            __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&object))) ||
+        !object) {
+        return line + L"-\t\n";
+    }
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    ::VariantInit(&role);
+    line += SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4
+                ? std::to_wstring(role.lVal)
+                : L"-";
+    ::VariantClear(&role);
+    BSTR name = nullptr;
+    line += L"\t";
+    if (object->get_accName(self, &name) == S_OK && name) line += name;
+    ::SysFreeString(name);
+    object->Release();
+    return line + L"\n";
+}
+
+int Names(HWND window) {
+    std::vector<HWND> children;
+    ::EnumChildWindows(window, &Collect, reinterpret_cast<LPARAM>(&children));
+    std::wstring out;
+    for (HWND child : children) {
+        if (!TakesFocus(child)) continue;
+        const int id = ::GetDlgCtrlID(child);
+        out += Heard(child, id);
+        wchar_t name[32] = L"";
+        ::GetClassNameW(child, name, 32);
+        HWND edit = ::lstrcmpiW(name, L"ComboBox") == 0
+                        ? ::FindWindowExW(child, nullptr, L"Edit", nullptr)
+                        : nullptr;
+        if (edit) out += Heard(edit, id);
+    }
+    return Print(out);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -73,6 +140,12 @@ int wmain(int argc, wchar_t** argv) {
         ::GetClassNameW(::GetParent(focus), parentClass, 32);
         if (::lstrcmpiW(parentClass, L"ComboBox") == 0) focus = ::GetParent(focus);
         return Print(std::to_wstring(::GetDlgCtrlID(focus)));
+    }
+    if (what == L"names") {
+        if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+        const int result = Names(window);
+        ::CoUninitialize();
+        return result;
     }
     if (what == L"text" && argc > 3) {
         HWND control = Control(window, _wtoi(argv[3]));
