@@ -4,6 +4,7 @@
 #include "gui/win32/Win32Form.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <climits>
@@ -84,6 +85,177 @@ HFONT CreateFace(LOGFONTW face, double factor) {
     face.lfHeight = height != 0 ? height : (face.lfHeight < 0 ? -1 : 1);
     face.lfWidth = std::lround(face.lfWidth * factor);
     return ::CreateFontIndirectW(&face);
+}
+
+// The system's own accessible object of a control, read by another name: a screen reader
+// would take an edit's or combo box's name from the label before it in the Z order, which
+// here is the tab order, and a picture button has none. Everything else is the system's.
+// Interfaces go by __uuidof: mingw's oleacc import library names IID_IAccessible as a
+// function, which linked before the GUID library gives no GUID at all.
+class NamedAccessible final : public IAccessible, public IOleWindow {
+  public:
+    NamedAccessible(HWND hwnd, IAccessible* standard, std::wstring name)
+        : m_hwnd(hwnd), m_standard(standard), m_name(std::move(name)) {}
+    NamedAccessible(const NamedAccessible&) = delete;
+    NamedAccessible& operator=(const NamedAccessible&) = delete;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+        if (!out) return E_POINTER;
+        if (riid == __uuidof(IUnknown) || riid == __uuidof(IDispatch) ||
+            riid == __uuidof(IAccessible)) {
+            *out = static_cast<IAccessible*>(this);
+        } else if (riid == __uuidof(IOleWindow)) {
+            *out = static_cast<IOleWindow*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ::InterlockedIncrement(&m_references); }
+    STDMETHODIMP_(ULONG) Release() override {
+        const LONG left = ::InterlockedDecrement(&m_references);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    STDMETHODIMP get_accName(VARIANT child, BSTR* name) override {
+        if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) {
+            return m_standard->get_accName(child, name);
+        }
+        if (!name) return E_POINTER;
+        *name = ::SysAllocStringLen(m_name.data(), static_cast<UINT>(m_name.size()));
+        return *name ? S_OK : E_OUTOFMEMORY;
+    }
+
+    STDMETHODIMP GetWindow(HWND* hwnd) override {
+        if (!hwnd) return E_POINTER;
+        *hwnd = m_hwnd;
+        return S_OK;
+    }
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+    STDMETHODIMP GetTypeInfoCount(UINT* n) override { return m_standard->GetTypeInfoCount(n); }
+    STDMETHODIMP GetTypeInfo(UINT n, LCID locale, ITypeInfo** info) override {
+        return m_standard->GetTypeInfo(n, locale, info);
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale,
+                               DISPID* ids) override {
+        return m_standard->GetIDsOfNames(riid, names, count, locale, ids);
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* parameters,
+                        VARIANT* result, EXCEPINFO* exception, UINT* argument) override {
+        return m_standard->Invoke(id, riid, locale, flags, parameters, result, exception, argument);
+    }
+    STDMETHODIMP get_accParent(IDispatch** parent) override {
+        return m_standard->get_accParent(parent);
+    }
+    STDMETHODIMP get_accChildCount(LONG* count) override {
+        return m_standard->get_accChildCount(count);
+    }
+    STDMETHODIMP get_accChild(VARIANT child, IDispatch** object) override {
+        return m_standard->get_accChild(child, object);
+    }
+    STDMETHODIMP get_accValue(VARIANT child, BSTR* value) override {
+        return m_standard->get_accValue(child, value);
+    }
+    STDMETHODIMP get_accDescription(VARIANT child, BSTR* text) override {
+        return m_standard->get_accDescription(child, text);
+    }
+    STDMETHODIMP get_accRole(VARIANT child, VARIANT* role) override {
+        return m_standard->get_accRole(child, role);
+    }
+    STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {
+        return m_standard->get_accState(child, state);
+    }
+    STDMETHODIMP get_accHelp(VARIANT child, BSTR* help) override {
+        return m_standard->get_accHelp(child, help);
+    }
+    STDMETHODIMP get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
+        return m_standard->get_accHelpTopic(file, child, topic);
+    }
+    STDMETHODIMP get_accKeyboardShortcut(VARIANT child, BSTR* keys) override {
+        return m_standard->get_accKeyboardShortcut(child, keys);
+    }
+    STDMETHODIMP get_accFocus(VARIANT* child) override { return m_standard->get_accFocus(child); }
+    STDMETHODIMP get_accSelection(VARIANT* children) override {
+        return m_standard->get_accSelection(children);
+    }
+    STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR* action) override {
+        return m_standard->get_accDefaultAction(child, action);
+    }
+    STDMETHODIMP accSelect(LONG flags, VARIANT child) override {
+        return m_standard->accSelect(flags, child);
+    }
+    STDMETHODIMP accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+                             VARIANT child) override {
+        return m_standard->accLocation(left, top, width, height, child);
+    }
+    STDMETHODIMP accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+        return m_standard->accNavigate(direction, start, end);
+    }
+    STDMETHODIMP accHitTest(LONG x, LONG y, VARIANT* child) override {
+        return m_standard->accHitTest(x, y, child);
+    }
+    STDMETHODIMP accDoDefaultAction(VARIANT child) override {
+        return m_standard->accDoDefaultAction(child);
+    }
+    STDMETHODIMP put_accName(VARIANT child, BSTR name) override {
+        return m_standard->put_accName(child, name);
+    }
+    STDMETHODIMP put_accValue(VARIANT child, BSTR value) override {
+        return m_standard->put_accValue(child, value);
+    }
+
+  private:
+    ~NamedAccessible() { m_standard->Release(); }
+
+    HWND m_hwnd;
+    IAccessible* m_standard;
+    std::wstring m_name;
+    LONG m_references = 1;
+};
+
+// A named control's procedure, which the system's stands behind: it answers a screen
+// reader's request for the control's object.
+LRESULT CALLBACK NamedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A control's name is heard only: the table's name for the control, or for the combo
+// box whose edit hwnd is. Kept in a property, read on a screen reader's request alone.
+constexpr wchar_t kNameProperty[] = L"LintaraName";
+
+void SetHeardName(HWND hwnd, const std::wstring& name) {
+    auto* text = new std::wstring(name);
+    if (!::SetPropW(hwnd, kNameProperty, text)) {
+        delete text;
+        return;
+    }
+    // The system's procedure goes behind this one; the control's user data is the
+    // program's, and unused by the system's controls.
+    ::SetWindowLongPtrW(
+        hwnd, GWLP_USERDATA,
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NamedProc)));
+}
+
+LRESULT CALLBACK NamedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto next = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_GETOBJECT && static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT) {
+        const auto* name = static_cast<const std::wstring*>(::GetPropW(hwnd, kNameProperty));
+        IAccessible* standard = nullptr;
+        if (name && SUCCEEDED(::CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                                          reinterpret_cast<void**>(&standard)))) {
+            auto* named = new NamedAccessible(hwnd, standard, *name);
+            const LRESULT result = ::LresultFromObject(__uuidof(IAccessible), wParam,
+                                                       static_cast<IAccessible*>(named));
+            named->Release();
+            // Where COM cannot hand it over, the system's own object is read.
+            if (result > 0) return result;
+        }
+    } else if (message == WM_NCDESTROY) {
+        delete static_cast<std::wstring*>(::RemovePropW(hwnd, kNameProperty));
+    }
+    return ::CallWindowProcW(next, hwnd, message, wParam, lParam);
 }
 
 // A metric of the system's, which is for the system's dpi, at dpi.
@@ -358,6 +530,17 @@ void Win32Form::CreateControl(std::size_t i, DWORD groupStyle, HINSTANCE instanc
             break;
         default:
             break;
+    }
+    if (TakesFocus(c.kind)) {
+        const std::wstring name = WideFromUtf8(AccessibleName(m_table, static_cast<int>(i)));
+        if (!name.empty()) {
+            SetHeardName(hwnd, name);
+            // An editable combo box's edit holds the focus for it.
+            HWND edit = c.kind == ControlKind::ComboBox
+                            ? ::FindWindowExW(hwnd, nullptr, WC_EDITW, nullptr)
+                            : nullptr;
+            if (edit) SetHeardName(edit, name);
+        }
     }
     ApplyFace(i);
 }

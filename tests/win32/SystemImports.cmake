@@ -1,7 +1,7 @@
 # Lintara.exe is one file: it imports system DLLs only, and stays small.
 # cmake -DEXE=Lintara.exe -DOBJDUMP=x86_64-w64-mingw32-objdump [-DMAX_BYTES=n] -P SystemImports.cmake
 set(_allowed KERNEL32.dll USER32.dll GDI32.dll COMCTL32.dll COMDLG32.dll SHELL32.dll
-    ADVAPI32.dll WS2_32.dll msvcrt.dll)
+    ADVAPI32.dll WS2_32.dll OLEACC.dll OLE32.dll OLEAUT32.dll msvcrt.dll)
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE _dump RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed")
