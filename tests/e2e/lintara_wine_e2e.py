@@ -2,8 +2,8 @@
 """Lintara.exe under Wine on the stage's Xvfb, driven by real clicks and keys (xdotool):
 real MessageBoxW boxes, the real GetOpenFileNameW dialog, the real private-profile
 functions, with a recorder standing in for each client program. A peek program reads
-what a box or a control shows, as the user's eyes would. Screenshots of both windows
-go beside Lintara.exe.
+what a box or a control shows, as the user's eyes would, and what a screen reader
+hears of each control. Screenshots of both windows go beside Lintara.exe.
 Usage: lintara_wine_e2e.py LINTARA_EXE RECORDER_EXE [WineEndToEnd | WineDesktops]
 (WINEPREFIX and DISPLAY set; the prefix has one running wineserver). WineDesktops wants a
 display and a prefix of its own with a screen of 1366x768: it changes how Wine meets the
@@ -25,6 +25,9 @@ import desktop_harness
 
 LINTARA, RECORDER = (os.path.abspath(p) for p in sys.argv[1:3])
 PEEK = os.path.join(os.path.dirname(RECORDER), "lintara_peek_win32.exe")
+# What each window's controls are to be heard as, from the tables Lintara.exe is built
+# from: the Windows build's own, run under Wine, so it holds for the program under test.
+DESCRIBE = os.path.join(os.path.dirname(RECORDER), "lintara_describe.exe")
 SHOTS = os.path.dirname(LINTARA)
 PREFIX = os.environ["WINEPREFIX"]
 MAIN_TITLE = " Lintara v. 1.2"
@@ -541,6 +544,56 @@ class WineEndToEnd(unittest.TestCase):
                             ("RDPConsoleCommandLineOptionsText", "/v:HOST:PORT /admin"),
                             ("SSHText", r"C:\Windows\System32\OpenSSH\ssh.exe")]:
             self.assertEqual(s.text(OPTIONS_TITLE, OPTIONS_IDS[name]), value, name)
+
+    # ---- what a screen reader hears ----
+
+    def heard(self, s, title):
+        """Per control id, the (MSAA role, name) of each window that holds its focus."""
+        lines = wait_for(lambda: s.peek("names", title), what="the names in " + title)
+        heard = {}
+        for line in lines.splitlines():
+            control_id, role, name = line.split("\t")
+            heard.setdefault(int(control_id), []).append((role, name))
+        return heard
+
+    def test_every_control_that_takes_the_focus_is_heard_by_its_name(self):
+        titles, expected = {}, {}
+        for line in wine(DESCRIBE).stdout.decode().splitlines():
+            fields = line.split("\t")
+            if fields[0] == "window":
+                titles[fields[1]] = fields[3]
+            else:
+                expected.setdefault(fields[1], []).append(fields[2:])
+        self.assertEqual(list(titles), ["Lintara", "LintaraOptions"])
+        s = self.session()
+        main = self.main_window(s)
+        heard = {"Lintara": self.heard(s, titles["Lintara"])}
+        self.open_options(s, main)
+        heard["LintaraOptions"] = self.heard(s, titles["LintaraOptions"])
+        known = {"Lintara": MAIN_IDS, "LintaraOptions": OPTIONS_IDS}
+        for table, controls in expected.items():
+            with self.subTest(table):
+                # Ids are 100 + the index in the table, which the description follows: the
+                # controls that take the focus, in the order of their ids.
+                self.assertEqual(len(heard[table]), len(controls), heard[table])
+                by_id = dict(zip(sorted(heard[table]), controls))
+                for name, control_id in known[table].items():
+                    self.assertEqual(by_id[control_id][1], name)
+                names = []
+                for control_id, (kind, control, name) in by_id.items():
+                    for role, said in heard[table][control_id]:
+                        self.assertEqual(said, name, control)
+                        # Wine's oleacc has a proxy of its own for edits alone and reads
+                        # every other control as a plain client area; Windows gives buttons
+                        # and combo boxes their own roles. A text box, and an editable combo
+                        # box's edit, are read as editable text (42).
+                        if kind == "text":
+                            self.assertEqual(role, "42", control)
+                        else:
+                            self.assertNotEqual(role, "-", control)
+                    names.append(name)
+                self.assertNotIn("", names)
+                self.assertEqual(len(set(names)), len(names), names)
 
     # ---- how the windows look ----
 
