@@ -40,12 +40,13 @@ inline constexpr int kNoControl = -1;
 // What assistive technology calls a control that shows no name of its own: the caption
 // of the label (or frame) beside it, after the caption of the frame it sits in where
 // the same label stands in several frames; or a name of its own where it shows only a
-// picture.
+// picture. A password box is said to be one, whether or not it hides what is typed.
 struct ControlName {
     int control;
     int label = kNoControl;
     int group = kNoControl;
     const char* text = "";
+    bool password = false;
 };
 
 struct FormTable {
@@ -84,6 +85,14 @@ inline int LabelOf(const FormTable& table, int control) {
         if (n.control == control) return n.label;
     }
     return kNoControl;
+}
+
+// Assistive technology is to call control a password box.
+inline bool IsPassword(const FormTable& table, int control) {
+    for (const ControlName& n : table.names) {
+        if (n.control == control) return n.password;
+    }
+    return false;
 }
 
 // Every rule about tab indices, shared by the front ends and the fakes: the controls by

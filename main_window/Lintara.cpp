@@ -62,13 +62,14 @@ constexpr std::array<ControlRow, Lintara::ControlCount> kControls = {{
 }};
 
 // Which label names which box, for assistive technology; the icon button shows no text.
+// The password box is shown in clear, and still said to be one.
 constexpr lintara::ControlName kNames[] = {
     {Lintara::ConnectText, Lintara::Label1},
     {Lintara::PortText, Lintara::PortLabel},
     {Lintara::DriveText, Lintara::DriveLabel},
     {Lintara::ShareText, Lintara::ShareLabel},
     {Lintara::UserNameText, Lintara::UserNameLabel},
-    {Lintara::PasswordText, Lintara::PasswordLabel},
+    {.control = Lintara::PasswordText, .label = Lintara::PasswordLabel, .password = true},
     {Lintara::Options, lintara::kNoControl, lintara::kNoControl, "Options"},
 };
 

@@ -35,6 +35,7 @@
 #include "core/window_fit.h"
 #include "gui/qt/Appearance.h"
 #include "gui/qt/CommandButton.h"
+#include "gui/qt/PasswordBox.h"
 #include "gui/qt/WrappingButton.h"
 
 namespace lintara {
@@ -167,7 +168,9 @@ class OneLineValidator : public QValidator {
 
 // Assistive technology reads a window of the program as what it is: the main window a
 // frame, a window that belongs to another a dialog; a plain widget would be a filler.
-QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
+// A password box shown in clear is still a password box.
+QAccessibleInterface* AccessibleFor(const QString&, QObject* object) {
+    if (auto* box = dynamic_cast<PasswordBox*>(object)) return new PasswordAccessible(box);
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || !widget->isWindow()) return nullptr;
     const auto& windows = Windows();
@@ -203,7 +206,7 @@ class QtForm::Window : public QWidget {
 
 QtForm::QtForm(const FormTable& table, FormEvents& events, Form* owner)
     : m_table(table), m_events(events), m_order(TabOrderOf(table.controls)) {
-    static const bool factory = (QAccessible::installFactory(WindowAccessible), true);
+    static const bool factory = (QAccessible::installFactory(AccessibleFor), true);
     (void)factory;
     auto* ownerForm = dynamic_cast<QtForm*>(owner);
     QWidget* parent = ownerForm && !table.taskbarButton ? ownerForm->window() : nullptr;
@@ -341,7 +344,8 @@ void QtForm::CreateControls() {
                 widget = new QLabel(caption, parent);
                 break;
             case ControlKind::TextBox: {
-                auto* box = new QLineEdit(parent);
+                auto* box =
+                    IsPassword(m_table, index) ? new PasswordBox(parent) : new QLineEdit(parent);
                 box->setMaxLength(c.maxLength > 0 ? c.maxLength : INT_MAX);
                 box->setValidator(validator);
                 box->setText(caption);

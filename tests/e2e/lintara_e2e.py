@@ -284,8 +284,7 @@ class EndToEnd(unittest.TestCase):
                     # of those it is labelled by (then its frame), names it.
                     if role == "combo box":
                         name = labels.split(" | ")[0]
-                    # A box shown in clear may be read as text, a masked one as password text.
-                    found.append(("text" if role == "password text" else role, name))
+                    found.append((role, name))
                 names = [name for role, name in found]
                 self.assertNotIn("", names, "a control without a name: %s" % found)
                 self.assertEqual(len(set(names)), len(names), "names heard twice: %s" % found)
@@ -373,7 +372,7 @@ class EndToEnd(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    result = unittest.main(argv=[sys.argv[0]], verbosity=2, exit=False).result
+    result = unittest.main(argv=[sys.argv[0], *sys.argv[5:]], verbosity=2, exit=False).result
     # The test folders are gone; nothing of Lintara's may be left in /tmp either.
     left = left_behind()
     if left:

@@ -31,7 +31,9 @@ void Describe(const lintara::FormTable& table) {
     for (std::size_t i = 0; i < table.controls.size(); ++i) {
         const lintara::ControlRow& c = table.controls[i];
         if (!lintara::TakesFocus(c.kind)) continue;
-        std::printf("control\t%s\t%s\t%s\t%s\n", table.name, KindName(c.kind), c.name,
+        const bool password = lintara::IsPassword(table, static_cast<int>(i));
+        std::printf("control\t%s\t%s\t%s\t%s\n", table.name,
+                    password ? "password text" : KindName(c.kind), c.name,
                     lintara::AccessibleName(table, static_cast<int>(i)).c_str());
     }
 }
