@@ -87,15 +87,54 @@ HFONT CreateFace(LOGFONTW face, double factor) {
     return ::CreateFontIndirectW(&face);
 }
 
-// The system's own accessible object of a control, read by another name: a screen reader
-// would take an edit's or combo box's name from the label before it in the Z order, which
-// here is the tab order, and a picture button has none. Everything else is the system's.
-// Interfaces go by __uuidof: mingw's oleacc import library names IID_IAccessible as a
-// function, which linked before the GUID library gives no GUID at all.
+// What a screen reader is told of a window beyond what the system says: a name, a role
+// (0: the system's), states to add.
+struct Heard {
+    std::wstring name;
+    LONG role = 0;
+    LONG states = 0;
+};
+
+template <typename Function>
+Function ProcOf(const wchar_t* library, const char* name) {
+    HMODULE module = ::LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(module ? ::GetProcAddress(module, name) : nullptr));
+}
+
+// The accessibility libraries, loaded at a screen reader's first request: at start they
+// and COM would cost every user their time. COM starts on the windows' thread, which
+// hands the objects over, and stays for the program's life.
+struct AccessibilityLibrary {
+    decltype(&::CreateStdAccessibleObject) createStandard;
+    decltype(&::LresultFromObject) resultFromObject;
+    decltype(&::SysAllocStringLen) allocString;
+};
+
+const AccessibilityLibrary& Accessibility() {
+    static const AccessibilityLibrary library = [] {
+        // Already started another way (a file dialog), COM serves as it is.
+        if (auto start = ProcOf<decltype(&::CoInitializeEx)>(L"ole32.dll", "CoInitializeEx")) {
+            (void)start(nullptr, COINIT_APARTMENTTHREADED);
+        }
+        return AccessibilityLibrary{
+            ProcOf<decltype(&::CreateStdAccessibleObject)>(L"oleacc.dll",
+                                                           "CreateStdAccessibleObject"),
+            ProcOf<decltype(&::LresultFromObject)>(L"oleacc.dll", "LresultFromObject"),
+            ProcOf<decltype(&::SysAllocStringLen)>(L"oleaut32.dll", "SysAllocStringLen")};
+    }();
+    return library;
+}
+
+// The system's own accessible object of a window, with what Heard adds: a screen reader
+// would take an edit's or combo box's name from the label before it in the Z order,
+// which here is the tab order, and a picture button has none. Everything else is the
+// system's. Interfaces go by __uuidof: mingw's oleacc import library names
+// IID_IAccessible as a function, which linked before the GUID library gives no GUID.
 class NamedAccessible final : public IAccessible, public IOleWindow {
   public:
-    NamedAccessible(HWND hwnd, IAccessible* standard, std::wstring name)
-        : m_hwnd(hwnd), m_standard(standard), m_name(std::move(name)) {}
+    NamedAccessible(HWND hwnd, IAccessible* standard, const Heard& heard)
+        : m_hwnd(hwnd), m_standard(standard), m_heard(heard) {}
     NamedAccessible(const NamedAccessible&) = delete;
     NamedAccessible& operator=(const NamedAccessible&) = delete;
 
@@ -121,12 +160,23 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
     }
 
     STDMETHODIMP get_accName(VARIANT child, BSTR* name) override {
-        if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) {
-            return m_standard->get_accName(child, name);
-        }
+        if (!Self(child) || m_heard.name.empty()) return m_standard->get_accName(child, name);
         if (!name) return E_POINTER;
-        *name = ::SysAllocStringLen(m_name.data(), static_cast<UINT>(m_name.size()));
+        *name = Accessibility().allocString(m_heard.name.data(),
+                                            static_cast<UINT>(m_heard.name.size()));
         return *name ? S_OK : E_OUTOFMEMORY;
+    }
+    STDMETHODIMP get_accRole(VARIANT child, VARIANT* role) override {
+        if (!Self(child) || !m_heard.role) return m_standard->get_accRole(child, role);
+        if (!role) return E_POINTER;
+        role->vt = VT_I4;
+        role->lVal = m_heard.role;
+        return S_OK;
+    }
+    STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {
+        const HRESULT result = m_standard->get_accState(child, state);
+        if (SUCCEEDED(result) && Self(child) && state->vt == VT_I4) state->lVal |= m_heard.states;
+        return result;
     }
 
     STDMETHODIMP GetWindow(HWND* hwnd) override {
@@ -162,12 +212,6 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
     }
     STDMETHODIMP get_accDescription(VARIANT child, BSTR* text) override {
         return m_standard->get_accDescription(child, text);
-    }
-    STDMETHODIMP get_accRole(VARIANT child, VARIANT* role) override {
-        return m_standard->get_accRole(child, role);
-    }
-    STDMETHODIMP get_accState(VARIANT child, VARIANT* state) override {
-        return m_standard->get_accState(child, state);
     }
     STDMETHODIMP get_accHelp(VARIANT child, BSTR* help) override {
         return m_standard->get_accHelp(child, help);
@@ -210,25 +254,46 @@ class NamedAccessible final : public IAccessible, public IOleWindow {
 
   private:
     ~NamedAccessible() { m_standard->Release(); }
+    static bool Self(const VARIANT& child) {
+        return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+    }
 
     HWND m_hwnd;
     IAccessible* m_standard;
-    std::wstring m_name;
+    Heard m_heard;
     LONG m_references = 1;
 };
+
+// The answer to a screen reader's WM_GETOBJECT for hwnd's client object; 0 where it is
+// the system's to give (another object, or none could be made).
+LRESULT AnswerObject(HWND hwnd, WPARAM wParam, LPARAM lParam, const Heard& heard) {
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT) return 0;
+    const AccessibilityLibrary& library = Accessibility();
+    IAccessible* standard = nullptr;
+    if (!library.createStandard || !library.resultFromObject || !library.allocString ||
+        FAILED(library.createStandard(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                      reinterpret_cast<void**>(&standard)))) {
+        return 0;
+    }
+    auto* named = new NamedAccessible(hwnd, standard, heard);
+    const LRESULT result =
+        library.resultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(named));
+    named->Release();
+    return result > 0 ? result : 0;
+}
 
 // A named control's procedure, which the system's stands behind: it answers a screen
 // reader's request for the control's object.
 LRESULT CALLBACK NamedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A control's name is heard only: the table's name for the control, or for the combo
-// box whose edit hwnd is. Kept in a property, read on a screen reader's request alone.
-constexpr wchar_t kNameProperty[] = L"LintaraName";
+// What a control is heard as, for the control or for the combo box whose edit hwnd is.
+// Kept in a property, read on a screen reader's request alone.
+constexpr wchar_t kHeardProperty[] = L"LintaraHeard";
 
-void SetHeardName(HWND hwnd, const std::wstring& name) {
-    auto* text = new std::wstring(name);
-    if (!::SetPropW(hwnd, kNameProperty, text)) {
-        delete text;
+void SetHeard(HWND hwnd, const Heard& heard) {
+    auto* kept = new Heard(heard);
+    if (!::SetPropW(hwnd, kHeardProperty, kept)) {
+        delete kept;
         return;
     }
     // The system's procedure goes behind this one; the control's user data is the
@@ -240,20 +305,12 @@ void SetHeardName(HWND hwnd, const std::wstring& name) {
 
 LRESULT CALLBACK NamedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto next = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_GETOBJECT && static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT) {
-        const auto* name = static_cast<const std::wstring*>(::GetPropW(hwnd, kNameProperty));
-        IAccessible* standard = nullptr;
-        if (name && SUCCEEDED(::CreateStdAccessibleObject(hwnd, OBJID_CLIENT, __uuidof(IAccessible),
-                                                          reinterpret_cast<void**>(&standard)))) {
-            auto* named = new NamedAccessible(hwnd, standard, *name);
-            const LRESULT result = ::LresultFromObject(__uuidof(IAccessible), wParam,
-                                                       static_cast<IAccessible*>(named));
-            named->Release();
-            // Where COM cannot hand it over, the system's own object is read.
-            if (result > 0) return result;
+    if (message == WM_GETOBJECT) {
+        if (const auto* heard = static_cast<const Heard*>(::GetPropW(hwnd, kHeardProperty))) {
+            if (const LRESULT result = AnswerObject(hwnd, wParam, lParam, *heard)) return result;
         }
     } else if (message == WM_NCDESTROY) {
-        delete static_cast<std::wstring*>(::RemovePropW(hwnd, kNameProperty));
+        delete static_cast<Heard*>(::RemovePropW(hwnd, kHeardProperty));
     }
     return ::CallWindowProcW(next, hwnd, message, wParam, lParam);
 }
@@ -532,14 +589,16 @@ void Win32Form::CreateControl(std::size_t i, DWORD groupStyle, HINSTANCE instanc
             break;
     }
     if (TakesFocus(c.kind)) {
-        const std::wstring name = WideFromUtf8(AccessibleName(m_table, static_cast<int>(i)));
-        if (!name.empty()) {
-            SetHeardName(hwnd, name);
+        const int index = static_cast<int>(i);
+        const Heard heard{WideFromUtf8(AccessibleName(m_table, index)), 0,
+                          IsPassword(m_table, index) ? STATE_SYSTEM_PROTECTED : 0};
+        if (!heard.name.empty() || heard.states) {
+            SetHeard(hwnd, heard);
             // An editable combo box's edit holds the focus for it.
             HWND edit = c.kind == ControlKind::ComboBox
                             ? ::FindWindowExW(hwnd, nullptr, WC_EDITW, nullptr)
                             : nullptr;
-            if (edit) SetHeardName(edit, name);
+            if (edit) SetHeard(edit, heard);
         }
     }
     ApplyFace(i);
@@ -888,6 +947,15 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kTimerId) m_events.Timer();
             return 0;
+        case WM_GETOBJECT:
+            // A window that belongs to another is a dialog box, as the system's are.
+            if (!m_table.taskbarButton) {
+                if (const LRESULT result =
+                        AnswerObject(m_window, wParam, lParam, {{}, ROLE_SYSTEM_DIALOG, 0})) {
+                    return result;
+                }
+            }
+            return ::DefWindowProcW(m_window, message, wParam, lParam);
         case WM_DPICHANGED:
             // Moved to a monitor of another dpi: laid out for it, and fitted to it.
             Rescale(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));

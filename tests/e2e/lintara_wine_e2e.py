@@ -548,20 +548,24 @@ class WineEndToEnd(unittest.TestCase):
     # ---- what a screen reader hears ----
 
     def heard(self, s, title):
-        """Per control id, the (MSAA role, name) of each window that holds its focus."""
+        """Per control id (0 for the window), the (MSAA role, name, state bits) of each
+        window that holds its focus."""
         lines = wait_for(lambda: s.peek("names", title), what="the names in " + title)
         heard = {}
         for line in lines.splitlines():
-            control_id, role, name = line.split("\t")
-            heard.setdefault(int(control_id), []).append((role, name))
+            control_id, role, name, state = line.split("\t")
+            heard.setdefault(int(control_id), []).append((role, name, int(state)))
         return heard
 
     def test_every_control_that_takes_the_focus_is_heard_by_its_name(self):
-        titles, expected = {}, {}
+        titles, roles, expected = {}, {}, {}
         for line in wine(DESCRIBE).stdout.decode().splitlines():
             fields = line.split("\t")
             if fields[0] == "window":
                 titles[fields[1]] = fields[3]
+                # A window of its own is read by its client area (10), one that belongs to
+                # another as a dialog box (18), as the system's own are.
+                roles[fields[1]] = {"frame": "10", "dialog": "18"}[fields[2]]
             else:
                 expected.setdefault(fields[1], []).append(fields[2:])
         self.assertEqual(list(titles), ["Lintara", "LintaraOptions"])
@@ -573,6 +577,7 @@ class WineEndToEnd(unittest.TestCase):
         known = {"Lintara": MAIN_IDS, "LintaraOptions": OPTIONS_IDS}
         for table, controls in expected.items():
             with self.subTest(table):
+                self.assertEqual(heard[table].pop(0)[0][:2], (roles[table], titles[table]))
                 # Ids are 100 + the index in the table, which the description follows: the
                 # controls that take the focus, in the order of their ids.
                 self.assertEqual(len(heard[table]), len(controls), heard[table])
@@ -581,16 +586,19 @@ class WineEndToEnd(unittest.TestCase):
                     self.assertEqual(by_id[control_id][1], name)
                 names = []
                 for control_id, (kind, control, name) in by_id.items():
-                    for role, said in heard[table][control_id]:
+                    for role, said, state in heard[table][control_id]:
                         self.assertEqual(said, name, control)
                         # Wine's oleacc has a proxy of its own for edits alone and reads
                         # every other control as a plain client area; Windows gives buttons
                         # and combo boxes their own roles. A text box, and an editable combo
-                        # box's edit, are read as editable text (42).
-                        if kind == "text":
+                        # box's edit, are read as editable text (42); the password box,
+                        # shown in clear, as protected (STATE_SYSTEM_PROTECTED).
+                        if kind.endswith("text"):
                             self.assertEqual(role, "42", control)
                         else:
                             self.assertNotEqual(role, "-", control)
+                        self.assertEqual(bool(state & 0x20000000), kind == "password text",
+                                         control)
                     names.append(name)
                 self.assertNotIn("", names)
                 self.assertEqual(len(set(names)), len(names), names)

@@ -2,10 +2,11 @@
 //   peek message TITLE     the text of the message box titled TITLE
 //   peek focus TITLE       the control id that holds the focus in the window titled TITLE
 //   peek text TITLE ID     the text of control ID in the window titled TITLE
-//   peek names TITLE       as a screen reader hears them: per control that takes the focus
-//                          (a tab stop, or an option button of a group), a line
-//                          "ID<tab>ROLE<tab>NAME" with its MSAA role and name; an editable
-//                          combo box has a second line for its edit, which holds the focus
+//   peek names TITLE       as a screen reader hears them: the window itself (ID 0), then
+//                          per control that takes the focus (a tab stop, or an option
+//                          button of a group), a line "ID<tab>ROLE<tab>NAME<tab>STATE" with
+//                          its MSAA role, name and state bits; an editable combo box has a
+//                          second line for its edit, which holds the focus
 // Exits 1 when the window or control is not there. Output is UTF-8.
 #include <windows.h>
 #include <oleacc.h>
@@ -78,7 +79,7 @@ std::wstring Heard(HWND hwnd, int id) {
                                             __uuidof(IAccessible),
                                             reinterpret_cast<void**>(&object))) ||
         !object) {
-        return line + L"-\t\n";
+        return line + L"-\t\t-\n";
     }
     VARIANT self;
     self.vt = VT_I4;
@@ -93,6 +94,13 @@ std::wstring Heard(HWND hwnd, int id) {
     line += L"\t";
     if (object->get_accName(self, &name) == S_OK && name) line += name;
     ::SysFreeString(name);
+    VARIANT state;
+    ::VariantInit(&state);
+    line += L"\t";
+    line += SUCCEEDED(object->get_accState(self, &state)) && state.vt == VT_I4
+                ? std::to_wstring(state.lVal)
+                : L"-";
+    ::VariantClear(&state);
     object->Release();
     return line + L"\n";
 }
@@ -100,7 +108,7 @@ std::wstring Heard(HWND hwnd, int id) {
 int Names(HWND window) {
     std::vector<HWND> children;
     ::EnumChildWindows(window, &Collect, reinterpret_cast<LPARAM>(&children));
-    std::wstring out;
+    std::wstring out = Heard(window, 0);
     for (HWND child : children) {
         if (!TakesFocus(child)) continue;
         const int id = ::GetDlgCtrlID(child);
