@@ -85,6 +85,24 @@ double FitFactor(double width, double height, double frameWidth, double frameHei
     return std::clamp(std::min({1.0, across, down}), kSmallestWindow, 1.0);
 }
 
+std::vector<int> ShownWidths(std::span<const ControlRow> controls) {
+    std::vector<int> widths;
+    for (const ControlRow& a : controls) {
+        int right = a.left + a.width;
+        if (Wraps(a.kind)) {
+            for (const ControlRow& b : controls) {
+                const bool beside = &b != &a && b.container == a.container &&
+                                    b.kind != ControlKind::Frame && b.left > a.left &&
+                                    b.left < right && b.top <= a.top &&
+                                    b.top + b.height >= a.top + a.height;
+                if (beside) right = b.left;
+            }
+        }
+        widths.push_back(right - a.left);
+    }
+    return widths;
+}
+
 bool CaptionFits(const ControlRow& c, double pixelsPerTwip, const CaptionMargins& margins,
                  const MeasureText& measure, double face) {
     if (!HasCaption(c)) return true;
@@ -100,8 +118,11 @@ bool CaptionFits(const ControlRow& c, double pixelsPerTwip, const CaptionMargins
 
 double CaptionFaceFactor(std::span<const ControlRow> controls, double pixelsPerTwip,
                          const CaptionMargins& margins, const MeasureText& measure) {
+    std::vector<ControlRow> shown(controls.begin(), controls.end());
+    const std::vector<int> widths = ShownWidths(controls);
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i].width = widths[i];
     auto allFit = [&](double face) {
-        return std::all_of(controls.begin(), controls.end(), [&](const ControlRow& c) {
+        return std::all_of(shown.begin(), shown.end(), [&](const ControlRow& c) {
             return CaptionFits(c, pixelsPerTwip, margins, measure, face);
         });
     };
@@ -109,7 +130,7 @@ double CaptionFaceFactor(std::span<const ControlRow> controls, double pixelsPerT
     // A one-line caption's width follows the face's size: start where the widest of them
     // would just fit, then step down past what hinting and wrapping round up.
     double face = 1.0;
-    for (const ControlRow& c : controls) {
+    for (const ControlRow& c : shown) {
         if (!HasCaption(c) || Wraps(c.kind)) continue;
         const double width = measure(c.caption, 1.0).width;
         const double room = c.width * pixelsPerTwip - Inset(c, margins);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/form.h"
 
@@ -35,6 +36,11 @@ struct CaptionMargins {
     double frame = 0;
 };
 
+// Per control, the width in twips it is drawn at: an option button or check box wider
+// than its column reaches over the sibling beside it, and ends where that sibling starts,
+// so that its caption wraps where it shows; every other control keeps its own width.
+std::vector<int> ShownWidths(std::span<const ControlRow> controls);
+
 // A control's caption fits when it is drawn whole at faceFactor: labels, frames and
 // command buttons on one line; option buttons and check boxes wrapped at blanks onto as
 // many lines as their height holds. Text and combo boxes hold content, not captions:
@@ -42,9 +48,10 @@ struct CaptionMargins {
 bool CaptionFits(const ControlRow& control, double pixelsPerTwip, const CaptionMargins& margins,
                  const MeasureText& measure, double faceFactor);
 
-// The largest face factor, at most 1, at which every caption of the table fits: the
-// whole window takes one face, scaled just enough, rather than a smaller face for some
-// controls. Floored at 0.5, where a caption that still does not fit is clipped.
+// The largest face factor, at most 1, at which every caption of the table fits at its
+// control's shown width: the whole window takes one face, scaled just enough, rather than
+// a smaller face for some controls. Floored at 0.5, where a caption that still does not
+// fit is clipped.
 double CaptionFaceFactor(std::span<const ControlRow> controls, double pixelsPerTwip,
                          const CaptionMargins& margins, const MeasureText& measure);
 

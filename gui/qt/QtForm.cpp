@@ -299,9 +299,10 @@ void QtForm::Fit(QScreen* screen) {
     delete m_style.data();
     m_style = scaled;
     m_window->setFixedSize(Px(m_table.width, factor), Px(m_table.height, factor));
+    const std::vector<int> widths = ShownWidths(m_table.controls);
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
         const ControlRow& c = m_table.controls[i];
-        m_controls[i]->setGeometry(Px(c.left, factor), Px(c.top, factor), Px(c.width, factor),
+        m_controls[i]->setGeometry(Px(c.left, factor), Px(c.top, factor), Px(widths[i], factor),
                                    Px(c.height, factor));
         if (c.picture) {
             const int side = static_cast<int>(std::lround(32 * factor));

@@ -357,7 +357,7 @@ Win32Form::Win32Form(const FormTable& table, FormEvents& events, Form* owner, in
       m_selected(table.controls.size() + 1, -1) {
     RegisterFormClass(&Win32Form::WindowProc);
     m_stacks = StackOrder();
-    m_widths = Widths();
+    m_widths = ShownWidths(table.controls);
 
     // Fixed single border; maximising is never offered.
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -448,9 +448,7 @@ SIZE Win32Form::Scale(const RECT& area, SIZE frame) {
             ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
             return TextExtent{static_cast<double>(extent.cx), static_cast<double>(extent.cy)};
         };
-        std::vector<ControlRow> rows(m_table.controls.begin(), m_table.controls.end());
-        for (std::size_t i = 0; i < rows.size(); ++i) rows[i].width = m_widths[i];
-        m_face = CaptionFaceFactor(rows, m_dpi / 1440.0 * m_fit, margins, measure);
+        m_face = CaptionFaceFactor(m_table.controls, m_dpi / 1440.0 * m_fit, margins, measure);
         if (previous) ::SelectObject(dc, previous);
         if (candidate) ::DeleteObject(candidate);
         m_font = CreateFace(face, m_fit * m_face);
@@ -716,29 +714,6 @@ void Win32Form::ApplyZOrder() {
             stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(at), child);
         }
     }
-}
-
-// An option button or check box wider than its column reaches over the sibling beside
-// it: where that sibling stands below it, it ends where the sibling starts, and so wraps
-// its caption where it shows. Per control, its width in twips.
-std::vector<int> Win32Form::Widths() const {
-    std::vector<int> widths;
-    for (const ControlRow& c : m_table.controls) widths.push_back(c.width);
-    for (const std::vector<int>& stack : m_stacks) {
-        for (std::size_t up = 0; up < stack.size(); ++up) {
-            const ControlRow& a = Row(stack[up]);
-            if (a.kind != ControlKind::OptionButton && a.kind != ControlKind::CheckBox) continue;
-            int& width = widths[static_cast<std::size_t>(stack[up])];
-            for (std::size_t down = up + 1; down < stack.size(); ++down) {
-                const ControlRow& b = Row(stack[down]);
-                const bool beside = b.kind != ControlKind::Frame && b.left > a.left &&
-                                    b.left < a.left + width && b.top <= a.top &&
-                                    b.top + b.height >= a.top + a.height;
-                if (beside) width = b.left - a.left;
-            }
-        }
-    }
-    return widths;
 }
 
 // Where a control's rectangle reaches over a sibling below it (an option button wider

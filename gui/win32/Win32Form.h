@@ -91,7 +91,6 @@ class Win32Form : public Form {
     void ApplyFace(std::size_t index);
     void CreateToolTip();
     std::vector<std::vector<int>> StackOrder() const;
-    std::vector<int> Widths() const;
     void ApplyZOrder();
     std::vector<LONG_PTR> GroupStyles() const;
     void UpdateGroupStops();
@@ -122,7 +121,7 @@ class Win32Form : public Form {
     // Per container (the window, then each control as a frame): its children as they
     // stand in the Z order, from the top.
     std::vector<std::vector<int>> m_stacks;
-    std::vector<int> m_widths;    // per control: its width in twips (see Widths)
+    std::vector<int> m_widths;    // per control: its shown width in twips
     static WNDPROC s_buttonProc;  // what a frame's messages go on to
     HWND m_savedFocus = nullptr;
     bool m_fromCode = false;  // a change made through this interface, not by the user

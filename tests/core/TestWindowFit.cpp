@@ -86,5 +86,28 @@ TEST(WindowFit, OneFaceScaledJustEnoughForTheWholeWindow) {
     EXPECT_EQ(CaptionFaceFactor(hopeless, 1.0, margins, Fixed), 0.5);
 }
 
+TEST(WindowFit, AnOptionButtonEndsWhereTheSiblingBesideItStarts) {
+    const CaptionMargins margins{8, 20, 12};
+    constexpr int kFrame = 0;
+    const std::array<ControlRow, 6> rows{{
+        {ControlKind::Frame, "frame", kWindowContainer, "", 0, 0, 500, 100, 0},
+        // 100 wide, but the next option starts at 70: its caption wraps there.
+        {ControlKind::OptionButton, "rdp", kFrame, "RDP Console", 0, 0, 100, 26, 0},
+        {ControlKind::OptionButton, "vnc", kFrame, "VNC", 70, 0, 60, 26, 0},
+        // Beside it but lower, in another row: no neighbour.
+        {ControlKind::CheckBox, "check", kFrame, "Anonymous", 200, 0, 100, 26, 0},
+        {ControlKind::Label, "label", kFrame, "Port:", 250, 10, 100, 26, 0},
+        // A label keeps its width under the label beside it.
+        {ControlKind::Label, "wide", kFrame, "Command Line Options:", 300, 10, 200, 26, 0},
+    }};
+    const std::vector<int> widths = ShownWidths(rows);
+    EXPECT_EQ(widths, (std::vector<int>{500, 70, 60, 100, 100, 200}));
+    // One line would hold "RDP Console" in 100 units; in the 70 that show, two lines.
+    EXPECT_EQ(CaptionFaceFactor(rows, 1.0, margins, Fixed), 1.0);
+    auto oneLine = rows;
+    oneLine[1].height = 13;
+    EXPECT_LT(CaptionFaceFactor(oneLine, 1.0, margins, Fixed), 1.0);
+}
+
 }  // namespace
 }  // namespace lintara

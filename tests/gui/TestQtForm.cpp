@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/window_fit.h"
 #include "gui/qt/Appearance.h"
 #include "gui/qt/QtForm.h"
 #include "main_window/Lintara.h"
@@ -129,6 +130,7 @@ void TestQtForm::controlsFollowTheTable() {
     const auto table = options ? O::Controls() : L::Controls();
     QWidget* window = form.window();
     int direct = 0;
+    const std::vector<int> widths = lintara::ShownWidths(table);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const lintara::ControlRow& c = table[i];
         const int index = static_cast<int>(i);
@@ -139,7 +141,7 @@ void TestQtForm::controlsFollowTheTable() {
         QWidget* container = c.container < 0 ? window : form.control(c.container);
         QCOMPARE(w->parentWidget(), container);
         if (c.container < 0) ++direct;
-        QCOMPARE(w->geometry(), QRect(Px(c.left), Px(c.top), Px(c.width), Px(c.height)));
+        QCOMPARE(w->geometry(), QRect(Px(c.left), Px(c.top), Px(widths[i]), Px(c.height)));
         QCOMPARE(w->toolTip(), QString::fromUtf8(c.toolTip));
         QVERIFY2(!w->isHidden(), name);
         if (c.kind == ControlKind::CommandButton && c.picture) {
