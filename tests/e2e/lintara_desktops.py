@@ -140,7 +140,17 @@ class X11Desktop:
         x, y, width, height = self.client(window)
         return (x - left, y - top, width + left + right, height + top + bottom)
 
-    def shot(self, name):
+    def painted(self, window):
+        """The window's inside shows its controls' many shades, not the one or two of a
+        window the program has not drawn yet."""
+        x, y, width, height = self.client(window)
+        image = self.x.screen().root.get_image(x, y, width, height, X.ZPixmap,
+                                               0xFFFFFFFF).data
+        return len({image[i:i + 4] for i in range(0, len(image), 4 * 97)}) >= 8
+
+    def shot(self, name, window):
+        # A window is active before it is drawn: the picture waits for its paint.
+        wait_for(lambda: self.painted(window), 10, name + " to be drawn")
         subprocess.run(["import", "-display", self.display.name, "-window", "root",
                         os.path.join(SHOTS, name + ".png")], check=True, timeout=30)
 
@@ -203,7 +213,7 @@ class OnX11(OnADesktop):
         wait_for(lambda: desktop.active() == main, 10, "the main window to be active")
         self.buttons(wm, desktop, main, "the main window", ["maximize"])
         self.inside(desktop, main, "the main window")
-        desktop.shot(name + "-main")
+        desktop.shot(name + "-main", main)
         s.xdo("type", "--delay", "20", "server1")
         place = desktop.client(main)[:2]
         before = read(s.ini)
@@ -221,7 +231,7 @@ class OnX11(OnADesktop):
                 self.assertIn("_NET_WM_STATE_SKIP_TASKBAR",
                               [desktop.x.get_atom_name(a)
                                for a in desktop.prop(options, "_NET_WM_STATE")])
-                desktop.shot(name + "-options")
+                desktop.shot(name + "-options", options)
                 # The first stop is a Choose Program button: its file dialog takes the
                 # focus, and gives it back to Options when cancelled.
                 s.xdo("key", "space")
