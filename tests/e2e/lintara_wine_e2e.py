@@ -294,6 +294,9 @@ class Session:
         if self.alive():
             self.process.kill()
         self.process.wait(15)
+        # What Lintara.exe started (a client that runs on, its console) ends with the test,
+        # not in the next one.
+        desktop_harness.sweep("LINTARA_RECORD_DIR=" + windows_path(self.records))
         self.errors.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
