@@ -59,14 +59,21 @@ struct FormTable {
     std::span<const ControlName> names = {};
 };
 
+// The table's row of names for control; null where it has none.
+inline const ControlName* NameOf(const FormTable& table, int control) {
+    for (const ControlName& n : table.names) {
+        if (n.control == control) return &n;
+    }
+    return nullptr;
+}
+
 // The name a control is read by: as the table's names give it, else its own caption
 // (buttons, option buttons, check boxes, labels, frames); empty where it has none.
 inline std::string AccessibleName(const FormTable& table, int control) {
-    for (const ControlName& n : table.names) {
-        if (n.control != control) continue;
-        if (*n.text) return n.text;
+    if (const ControlName* n = NameOf(table, control)) {
+        if (*n->text) return n->text;
         std::string name;
-        for (const int part : {n.group, n.label}) {
+        for (const int part : {n->group, n->label}) {
             if (part == kNoControl) continue;
             if (!name.empty()) name += ' ';
             name += table.controls[static_cast<std::size_t>(part)].caption;
@@ -81,18 +88,14 @@ inline std::string AccessibleName(const FormTable& table, int control) {
 // The label (or frame, or the control itself) whose caption names control; kNoControl
 // for none.
 inline int LabelOf(const FormTable& table, int control) {
-    for (const ControlName& n : table.names) {
-        if (n.control == control) return n.label;
-    }
-    return kNoControl;
+    const ControlName* n = NameOf(table, control);
+    return n ? n->label : kNoControl;
 }
 
 // Assistive technology is to call control a password box.
 inline bool IsPassword(const FormTable& table, int control) {
-    for (const ControlName& n : table.names) {
-        if (n.control == control) return n.password;
-    }
-    return false;
+    const ControlName* n = NameOf(table, control);
+    return n && n->password;
 }
 
 // Every rule about tab indices, shared by the front ends and the fakes: the controls by

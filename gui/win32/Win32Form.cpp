@@ -12,6 +12,7 @@
 #include <span>
 
 #include "core/window_fit.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/text_convert.h"
 
 namespace lintara {
@@ -95,13 +96,6 @@ struct Heard {
     LONG states = 0;
 };
 
-template <typename Function>
-Function ProcOf(const wchar_t* library, const char* name) {
-    HMODULE module = ::LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(module ? ::GetProcAddress(module, name) : nullptr));
-}
-
 // The accessibility libraries, loaded at a screen reader's first request: at start they
 // and COM would cost every user their time. COM starts on the windows' thread, which
 // hands the objects over, and stays for the program's life.
@@ -114,14 +108,16 @@ struct AccessibilityLibrary {
 const AccessibilityLibrary& Accessibility() {
     static const AccessibilityLibrary library = [] {
         // Already started another way (a file dialog), COM serves as it is.
-        if (auto start = ProcOf<decltype(&::CoInitializeEx)>(L"ole32.dll", "CoInitializeEx")) {
+        if (auto start = win32::SystemFunction<decltype(&::CoInitializeEx)>(L"ole32.dll",
+                                                                            "CoInitializeEx")) {
             (void)start(nullptr, COINIT_APARTMENTTHREADED);
         }
-        return AccessibilityLibrary{
-            ProcOf<decltype(&::CreateStdAccessibleObject)>(L"oleacc.dll",
-                                                           "CreateStdAccessibleObject"),
-            ProcOf<decltype(&::LresultFromObject)>(L"oleacc.dll", "LresultFromObject"),
-            ProcOf<decltype(&::SysAllocStringLen)>(L"oleaut32.dll", "SysAllocStringLen")};
+        return AccessibilityLibrary{win32::SystemFunction<decltype(&::CreateStdAccessibleObject)>(
+                                        L"oleacc.dll", "CreateStdAccessibleObject"),
+                                    win32::SystemFunction<decltype(&::LresultFromObject)>(
+                                        L"oleacc.dll", "LresultFromObject"),
+                                    win32::SystemFunction<decltype(&::SysAllocStringLen)>(
+                                        L"oleaut32.dll", "SysAllocStringLen")};
     }();
     return library;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/win32/Win32Form.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/text_convert.h"
 
 namespace lintara {
@@ -42,11 +43,8 @@ std::string ChooseFile() {
     // The dialog's library is loaded when first needed: at start it would bring in the
     // shell's libraries before the window could show.
     using OpenDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
-    static const OpenDialog open = [] {
-        HMODULE library = ::LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        FARPROC proc = library ? ::GetProcAddress(library, "GetOpenFileNameW") : nullptr;
-        return reinterpret_cast<OpenDialog>(reinterpret_cast<void (*)()>(proc));
-    }();
+    static const OpenDialog open =
+        win32::SystemFunction<OpenDialog>(L"comdlg32.dll", "GetOpenFileNameW");
     if (!open) {
         ::MessageBoxW(WindowOnScreen(), L"The file dialog (comdlg32.dll) could not be loaded.",
                       L"Error", MB_ICONERROR | MB_OK);

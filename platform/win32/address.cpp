@@ -4,6 +4,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "platform/win32/system_library.h"
+
 namespace lintara {
 
 namespace {
@@ -14,11 +16,7 @@ using InetPton = INT(WSAAPI*)(INT, PCSTR, PVOID);
 // host, not at start: under Wine in particular it brings a chain of libraries that the
 // window does not need to show.
 InetPton Parser() {
-    static const InetPton parser = [] {
-        HMODULE library = ::LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        FARPROC proc = library ? ::GetProcAddress(library, "inet_pton") : nullptr;
-        return reinterpret_cast<InetPton>(reinterpret_cast<void (*)()>(proc));
-    }();
+    static const InetPton parser = win32::SystemFunction<InetPton>(L"ws2_32.dll", "inet_pton");
     return parser;
 }
 
