@@ -458,7 +458,9 @@ bool QtForm::FocusNext(bool next) {
         if (std::find(stops.begin(), stops.end(), stop) == stops.end()) stops.push_back(stop);
     }
     if (stops.empty()) return false;
-    const int current = StopOf(QApplication::focusWidget());
+    // The window's own focus: keys can reach it before the platform reports it active
+    // (Wayland reports that a round trip later), while the application has no focus yet.
+    const int current = StopOf(m_window->focusWidget());
     const auto at = std::find(stops.begin(), stops.end(), current);
     const auto count = static_cast<std::ptrdiff_t>(stops.size());
     std::ptrdiff_t i = at == stops.end() ? (next ? -1 : 0) : at - stops.begin();

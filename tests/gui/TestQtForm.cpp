@@ -274,6 +274,14 @@ void TestQtForm::optionsFocusFollowsTabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), f.control(next));
     }
+    // A Tab that reaches Options while another window is still the active one moves on
+    // from Options' own focus.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(f.window()->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f.window()->focusWidget(), f.control(O::TSText));
 }
 
 void TestQtForm::inputLimits() {
